@@ -158,10 +158,9 @@ void QdbProcess::onReadyReadStandardError()
     if (chunk.contains("started"))
         m_isStarting = false;
     if (debugOn()) {
-        qWarning().noquote() << QStringLiteral("AdbProcess::readyReadStandardError error:%1")
-                                        .arg(QString::fromUtf8(chunk).trimmed())
-                                    + QStringLiteral(" isStarting = ")
-                             << m_isStarting;
+        qWarning().noquote() << QStringLiteral("AdbProcess::readyReadStandardError error:%1 isStarting = %2")
+                                    .arg(QString::fromUtf8(chunk).trimmed(),
+                                         m_isStarting ? QStringLiteral("true") : QStringLiteral("false"));
     }
 }
 
@@ -196,7 +195,7 @@ void QdbProcess::onErrorOccurred(QProcess::ProcessError error)
 void QdbProcess::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
     if (debugOn())
-        qDebug() << "adb return " << exitCode << "exit status " << exitStatus;
+        qDebug().noquote() << QStringLiteral("adb return %1 exit status %2").arg(exitCode).arg(int(exitStatus));
     reportFinal(exitCode == 0 && exitStatus == QProcess::NormalExit ? AER_SUCCESS : AER_FAILED);
 }
 

@@ -1,6 +1,7 @@
 #include "FakeAdb.h"
 #include "QdbProcess.h"
 #include "ResultLog.h"
+#include "SettingConfig.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +55,8 @@ private slots:
     void startingFlag();
     void commandWhileRunningIsNotStarted();
     void destroyWhileRunningKillsSilently();
+    void debugLines_data();
+    void debugLines();
 
 private:
     QTemporaryDir m_dir;
@@ -335,6 +338,43 @@ void TestQdbProcess::destroyWhileRunningKillsSilently()
     errno = 0;
     QCOMPARE(::kill(pid_t(pid), 0), -1);
     QCOMPARE(errno, ESRCH);
+}
+
+void TestQdbProcess::debugLines_data()
+{
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("debug on") << true
+                              << QStringList{"AdbProcess::out:hello",
+                                             "AdbProcess::readyReadStandardError error:starting x isStarting = true",
+                                             "adb return 5 exit status 0"};
+    QTest::newRow("debug off") << false << QStringList{};
+}
+
+void TestQdbProcess::debugLines()
+{
+    QFETCH(bool, debug);
+    QFETCH(QStringList, lines);
+    FakeAdbRule rule = chunked({{false, " hello\n", 0}, {true, " starting x\n", 150}});
+    rule.exitCode = 5;
+    QVERIFY(m_adb->setRules({}, rule));
+    SettingConfig::getInstance()->setDebugMode(debug);
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.startsWith("AdbProcess::") || text.startsWith("adb return"))
+                logged << text;
+        });
+    QdbProcess process;
+    ResultLog log(&process);
+    process.runCommand("", {"devices"});
+    const bool done = log.waitFinal();
+    qInstallMessageHandler(previous);
+    SettingConfig::getInstance()->setDebugMode(false);
+    QVERIFY(done);
+    QCOMPARE(logged, lines);
 }
 
 QTEST_GUILESS_MAIN(TestQdbProcess)
