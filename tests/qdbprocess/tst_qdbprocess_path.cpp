@@ -4,6 +4,8 @@
 //   folder   QVX_ADB_PATH names a folder, "AdbPath" is empty: the program
 //            folder's "qdb" is used, which does not exist.
 //   setting  QVX_ADB_PATH names nothing, "AdbPath" names the fake bridge.
+//   noexec   QVX_ADB_PATH names a file that cannot be run: it is used, and
+//            the command cannot start.
 
 #include "FakeAdb.h"
 #include "QdbProcess.h"
@@ -31,7 +33,8 @@ void TestQdbProcessPath::initTestCase()
     QCoreApplication::setApplicationName("SolvaneStudio");
     QVERIFY(m_dir.isValid());
     m_case = QString::fromLocal8Bit(qgetenv("QVX_PATH_CASE"));
-    QVERIFY2(m_case == "folder" || m_case == "setting", "QVX_PATH_CASE must be folder or setting");
+    QVERIFY2(m_case == "folder" || m_case == "setting" || m_case == "noexec",
+             "QVX_PATH_CASE must be folder, setting or noexec");
     m_adb = std::make_unique<FakeAdb>(m_dir.filePath("adb"));
     m_adb->exportEnvironment(false);
     QVERIFY(m_adb->setRules({}));
@@ -49,11 +52,21 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
         SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, QString());
         firstResults = {4};
         firstPath = besideProgram;
-    } else {
+    } else if (m_case == "setting") {
         qputenv("QVX_ADB_PATH", QFile::encodeName(m_dir.filePath("missing-adb")));
         SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, FakeAdb::executablePath());
         firstResults = {0, 2};
         firstPath = FakeAdb::executablePath();
+    } else {
+        const QString plain = m_dir.filePath("adb-notes.txt");
+        QFile f(plain);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a program\n");
+        f.close();
+        qputenv("QVX_ADB_PATH", QFile::encodeName(plain));
+        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, FakeAdb::executablePath());
+        firstResults = {4};
+        firstPath = plain;
     }
 
     QdbProcess process;
@@ -64,7 +77,7 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
     QCOMPARE(QdbProcess::adbPath(), firstPath);
 
     // Changing both sources later changes nothing within this process.
-    if (m_case == "folder") {
+    if (m_case != "setting") {
         qputenv("QVX_ADB_PATH", QFile::encodeName(FakeAdb::executablePath()));
         SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, FakeAdb::executablePath());
     } else {
@@ -79,7 +92,7 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
     QCOMPARE(otherLog.results, firstResults);
     QCOMPARE(QdbProcess::adbPath(), firstPath);
 
-    const int calls = m_case == "folder" ? 0 : 2;
+    const int calls = m_case == "setting" ? 2 : 0;
     QCOMPARE(m_adb->argvs().size(), calls);
 }
 
