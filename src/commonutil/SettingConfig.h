@@ -14,7 +14,6 @@
 
 #include "Locked.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -22,6 +21,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QSettings;
 
@@ -161,7 +161,7 @@ public:
 
 private:
     // Guards the whole-value run-time fields below; declared before them.
-    mutable QMutex m_valueLock;
+    mutable std::mutex m_valueLock;
 
 public:
     // ---- shared run-time fields, start values set here
@@ -216,7 +216,7 @@ private:
     SettingConfig();
 
     struct StoreHandle {
-        mutable QMutex lock;
+        mutable std::mutex lock;
         std::unique_ptr<QSettings> settings;
     };
     StoreHandle& handle(Store store) const;

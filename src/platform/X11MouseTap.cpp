@@ -46,7 +46,9 @@ void X11MouseTap::freeBarriers()
     for (unsigned long barrier : qAsConst(m_barriers))
         XFixesDestroyPointerBarrier(m_display, barrier);
     m_barriers.clear();
-    XFlush(m_display);
+    // A round trip, so the cursor is free when this returns (other clients,
+    // Qt's own connection among them, see the change at once).
+    XSync(m_display, False);
 }
 
 void X11MouseTap::setCursorClip(QRect rect, bool enable)
@@ -99,5 +101,5 @@ void X11MouseTap::setCursorClip(QRect rect, bool enable)
         if (cx != px || cy != py)
             XWarpPointer(m_display, 0, root, 0, 0, 0, 0, cx, cy);
     }
-    XFlush(m_display);
+    XSync(m_display, False);
 }
