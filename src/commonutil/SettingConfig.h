@@ -56,9 +56,8 @@ public:
     };
     static const KeyInfo& keyInfo(Key key);
 
-    // Generic access, used by the named accessors below and by tests.
+    // The stored value of a key, read as its named getter reads it.
     QVariant value(Key key) const;
-    void setValue(Key key, const QVariant& value);
 
     // Writes both stores to disk now: after writes that must survive a crash,
     // at exit and before a restart.
@@ -220,6 +219,7 @@ private:
         std::unique_ptr<QSettings> settings;
     };
     StoreHandle& handle(Store store) const;
+    void setValue(Key key, const QVariant& value);
     QVariant read(Key key, const QVariant& defaultValue) const;
 
     mutable StoreHandle m_tool;
