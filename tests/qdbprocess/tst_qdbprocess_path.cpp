@@ -13,7 +13,18 @@
 #include "SettingConfig.h"
 
 #include <QTemporaryDir>
+#include <QSettings>
 #include <QtTest>
+
+// "AdbPath" has no setter in the program (it is an installation value in
+// config.ini), so the test writes the file the way an installer would.
+static void setAdbPathSetting(const QString& path)
+{
+    QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    ini.setValue("common/AdbPath", path);
+    ini.sync();
+}
 
 class TestQdbProcessPath : public QObject
 {
@@ -49,12 +60,12 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
     QString firstPath;
     if (m_case == "folder") {
         qputenv("QVX_ADB_PATH", QFile::encodeName(m_dir.path()));
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, QString());
+        setAdbPathSetting(QString());
         firstResults = {4};
         firstPath = besideProgram;
     } else if (m_case == "setting") {
         qputenv("QVX_ADB_PATH", QFile::encodeName(m_dir.filePath("missing-adb")));
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, FakeAdb::executablePath());
+        setAdbPathSetting(FakeAdb::executablePath());
         firstResults = {0, 2};
         firstPath = FakeAdb::executablePath();
     } else {
@@ -64,7 +75,7 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
         f.write("not a program\n");
         f.close();
         qputenv("QVX_ADB_PATH", QFile::encodeName(plain));
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, FakeAdb::executablePath());
+        setAdbPathSetting(FakeAdb::executablePath());
         firstResults = {4};
         firstPath = plain;
     }
@@ -79,10 +90,10 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
     // Changing both sources later changes nothing within this process.
     if (m_case != "setting") {
         qputenv("QVX_ADB_PATH", QFile::encodeName(FakeAdb::executablePath()));
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, FakeAdb::executablePath());
+        setAdbPathSetting(FakeAdb::executablePath());
     } else {
         qunsetenv("QVX_ADB_PATH");
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, m_dir.filePath("missing-adb"));
+        setAdbPathSetting(m_dir.filePath("missing-adb"));
     }
     log.results.clear();
     QdbProcess other;
