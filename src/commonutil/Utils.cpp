@@ -291,15 +291,12 @@ QString Utils::dCard()
     return joinAdapterDescriptions(descriptions);
 }
 
-bool Utils::hasGpuVendor(int index)
+bool Utils::hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& adapters)
 {
-    if (index != 1)
-        return false;
     // Linux names read "Intel Corporation ...", never "Intel(R)", so the
     // vendor ids decide as well as the names.
     constexpr quint16 kNvidia = 0x10de;
     constexpr quint16 kIntel = 0x8086;
-    const QList<PciGraphicsAdapters::Adapter> adapters = PciGraphicsAdapters().adapters();
     for (const PciGraphicsAdapters::Adapter& adapter : adapters) {
         if (adapter.vendorId == kNvidia || adapter.vendorId == kIntel
             || adapter.description.contains(QLatin1String("NVIDIA"), Qt::CaseInsensitive)
@@ -307,6 +304,11 @@ bool Utils::hasGpuVendor(int index)
             return true;
     }
     return false;
+}
+
+bool Utils::hasGpuVendor(int index)
+{
+    return index == 1 && hasHardwareEncoderVendor(PciGraphicsAdapters().adapters());
 }
 
 QString Utils::formatMemorySize(qint64 totalBytes)

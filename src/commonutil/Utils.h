@@ -13,6 +13,8 @@
 // under its own lock. Ownership: the object lives until the process ends.
 // Units: bit rates in bits per second, sizes in pixels, durations in ms.
 
+#include "PciGraphicsAdapters.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <QMap>
@@ -117,6 +119,7 @@ public:
     static QString formatMemorySize(qint64 totalBytes);
     static bool isSixtyFourBitArchitecture(const QString& cpuArchitecture);
     static QString joinAdapterDescriptions(const QStringList& descriptions);
+    static bool hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& adapters);
     static float diagonalInches(int widthPx, int heightPx, int dpiX, int dpiY);
     // Adds titles not yet held; returns how many were added. Takes the lock.
     static int addWindowTitles(const QStringList& titles);
