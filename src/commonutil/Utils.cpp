@@ -324,12 +324,17 @@ void Utils::initWindowSizeMaps()
         {"recordingContent", QSize(), QSize(100, 48)}, // landscape only
         {"mainWindow", QSize(438, 1020), QSize(1680, 850)},
     };
-    for (const Row& row : rows) {
-        const QString part = QString::fromLatin1(row.part);
-        if (row.portrait.isValid())
-            gWindowSizeMapVertical.insert(part, row.portrait);
-        gWindowSizeMapHorizontal.insert(part, row.landscape);
-    }
+    // Creation (possibly on a pool thread) and the main window both call
+    // this; the maps are filled once and only read afterwards.
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        for (const Row& row : rows) {
+            const QString part = QString::fromLatin1(row.part);
+            if (row.portrait.isValid())
+                gWindowSizeMapVertical.insert(part, row.portrait);
+            gWindowSizeMapHorizontal.insert(part, row.landscape);
+        }
+    });
 }
 
 QString Utils::formatDuration(int ms)

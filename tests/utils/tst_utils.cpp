@@ -43,6 +43,7 @@ private slots:
     void hexToBytes();
     void language_data();
     void language();
+    void languageUnderCLocale();
     void commandOutput_data();
     void commandOutput();
     void runCommandHasNoShell();
@@ -313,6 +314,17 @@ void TestUtils::language()
     SettingConfig::getInstance()->isEnglish = 7;
     QCOMPARE(Utils::getInstance()->getUiLanguageIn(appDir.path()), language);
     QCOMPARE(SettingConfig::getInstance()->isEnglish.load(), isEnglish);
+}
+
+void TestUtils::languageUnderCLocale()
+{
+    // This test runs with LANG=C: without a marker the system language is
+    // QLocale::C, which is not Chinese, so start-up loads no translation.
+    QTemporaryDir appDir;
+    QCOMPARE(Utils::getInstance()->getUiLanguageIn(appDir.path()), int(QLocale::C));
+    QVERIFY(QDir(appDir.path()).mkpath("local"));
+    QVERIFY(TestSupport::writeFile(appDir.filePath("local/cn"), ""));
+    QCOMPARE(Utils::getInstance()->getUiLanguageIn(appDir.path()), int(QLocale::Chinese));
 }
 
 void TestUtils::commandOutput_data()
