@@ -6,6 +6,10 @@
 #include <QJsonObject>
 #include <QtTest>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 namespace {
 
 QByteArray hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
@@ -156,6 +160,74 @@ private slots:
         QVERIFY(pcm.load(AudioFixture::Format::Pcm, AudioFixture::defaultPath(AudioFixture::Format::Pcm)));
         QCOMPARE(pcm.pcm().size(), AudioFixture::PcmBytesPerSecond / 2);
         QVERIFY(pcm.adtsFrames().isEmpty());
+    }
+
+    // The packets as the phone sends them decode with FFmpeg's own decoder when
+    // the configuration packet goes in front of the first frame.
+    void videoDecodes()
+    {
+        H264Fixture f;
+        QVERIFY(f.load(H264Fixture::defaultPath()));
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        QVERIFY(codec);
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        QVERIFY(avcodec_open2(ctx, codec, nullptr) == 0);
+        AVPacket* pkt = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        int decoded = 0;
+        auto drain = [&] {
+            while (avcodec_receive_frame(ctx, frame) == 0) {
+                ++decoded;
+                QCOMPARE(frame->width, 288);
+                QCOMPARE(frame->height, 512);
+            }
+        };
+        for (int i = 0; i < f.framePayloads().size(); ++i) {
+            const QByteArray data = i == 0 ? f.configPayload() + f.framePayloads().at(0) : f.framePayloads().at(i);
+            QVERIFY(av_new_packet(pkt, data.size()) == 0);
+            memcpy(pkt->data, data.constData(), static_cast<size_t>(data.size()));
+            QCOMPARE(avcodec_send_packet(ctx, pkt), 0);
+            av_packet_unref(pkt);
+            drain();
+        }
+        avcodec_send_packet(ctx, nullptr);
+        drain();
+        QCOMPARE(decoded, f.framePayloads().size());
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+        avcodec_free_context(&ctx);
+    }
+
+    // Each ADTS payload (header taken off, as the PC does) decodes as
+    // 44.1 kHz stereo AAC.
+    void aacDecodes()
+    {
+        AudioFixture a;
+        QVERIFY(a.load(AudioFixture::Format::Aac, AudioFixture::defaultPath(AudioFixture::Format::Aac)));
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
+        QVERIFY(codec);
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        ctx->sample_rate = 44100;
+        av_channel_layout_default(&ctx->ch_layout, 2);
+        QVERIFY(avcodec_open2(ctx, codec, nullptr) == 0);
+        AVPacket* pkt = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        int samples = 0;
+        for (const QByteArray& fr : a.adtsFrames()) {
+            const QByteArray payload = fr.mid(7);
+            QVERIFY(av_new_packet(pkt, payload.size()) == 0);
+            memcpy(pkt->data, payload.constData(), static_cast<size_t>(payload.size()));
+            QCOMPARE(avcodec_send_packet(ctx, pkt), 0);
+            av_packet_unref(pkt);
+            while (avcodec_receive_frame(ctx, frame) == 0) {
+                QCOMPARE(frame->ch_layout.nb_channels, 2);
+                samples += frame->nb_samples;
+            }
+        }
+        QVERIFY(samples >= 44100 * 9 / 10);
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+        avcodec_free_context(&ctx);
     }
 
     void brokenAdtsIsRefused()

@@ -31,8 +31,7 @@ public:
     // missing or fewer than 7 bytes are given.
     static int adtsFrameLength(const QByteArray& header);
 
-    // Bytes of sound per second of playing: 192000 for PCM; for AAC the bytes
-    // of the frames (1024 samples each at 44100 Hz).
+    // Pace of sending: PCM bytes per second; AAC frames of 1024 samples at 44100 Hz.
     static constexpr int PcmBytesPerSecond = 48000 * 4;
     static constexpr int AacSampleRate = 44100;
     static constexpr int AacSamplesPerFrame = 1024;

@@ -23,6 +23,7 @@ FakePhoneWorker::FakePhoneWorker(const FakePhoneConfig& config)
     : m_config(config)
 {
     m_state.clipboard = config.clipboard;
+    m_heartbeatMs = config.heartbeatMs;
 }
 
 FakePhoneWorker::~FakePhoneWorker() = default;
@@ -315,7 +316,7 @@ void FakePhoneWorker::startSession()
         sendAudio();
         m_audioTimer->start();
     }
-    if (m_config.heartbeatMs > 0) {
+    if (m_heartbeatMs > 0) {
         sendHeartbeat();
         m_heartbeatTimer->start();
     }
@@ -391,6 +392,7 @@ void FakePhoneWorker::writeControl(const QByteArray& bytes)
 
 void FakePhoneWorker::setHeartbeatInterval(int ms)
 {
+    m_heartbeatMs = qMax(0, ms);
     if (ms <= 0) {
         m_heartbeatTimer->stop();
         return;

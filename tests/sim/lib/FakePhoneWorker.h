@@ -97,6 +97,7 @@ private:
     QTimer* m_videoTimer = nullptr;
     QTimer* m_audioTimer = nullptr;
     QTimer* m_heartbeatTimer = nullptr;
+    int m_heartbeatMs = 0;                // current beat period; 0: none
     int m_frameIndex = 0;
     QElapsedTimer m_audioClock;
     qint64 m_audioUnitsSent = 0;          // PCM bytes or AAC frames
