@@ -93,6 +93,11 @@ void FakePhone::sendRaw(const QByteArray& bytes)
     post([bytes](FakePhoneWorker* w) { w->writeControl(bytes); });
 }
 
+void FakePhone::sendRawOn(Role role, const QByteArray& bytes)
+{
+    post([role, bytes](FakePhoneWorker* w) { w->writeOn(role, bytes); });
+}
+
 void FakePhone::sendHeartbeat() { sendRaw(PhoneMessage::heartbeat()); }
 void FakePhone::sendClipboard(const QString& text) { sendRaw(PhoneMessage::clipboard(text)); }
 

@@ -414,6 +414,13 @@ void FakePhoneWorker::writeControl(const QByteArray& bytes)
     write(Control, bytes);
 }
 
+void FakePhoneWorker::writeOn(int role, const QByteArray& bytes)
+{
+    if (role >= Video && role <= Control) {
+        write(role, bytes);
+    }
+}
+
 void FakePhoneWorker::setHeartbeatInterval(int ms)
 {
     m_heartbeatMs = qMax(0, ms);

@@ -63,6 +63,7 @@ public slots:
     void beginConnecting();
     void runCommands();
     void writeControl(const QByteArray& bytes);
+    void writeOn(int role, const QByteArray& bytes);
     void setHeartbeatInterval(int ms);
     void closeRole(int role);
     void endSession();
