@@ -164,7 +164,9 @@ void HttpClient::execute(bool post, Callback success, Callback fail, const char*
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, manager, pending] {
         qDebug() << "execute finished error message:" << reply->error();
-        if (reply->error() == QNetworkReply::NoError)
+        if (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > kMaxAnswerBytes)
+            pending->failWith(QStringLiteral("answer too large")); // it all came in one piece
+        else if (reply->error() == QNetworkReply::NoError)
             pending->succeed(readReply(reply, pending->encoding.constData()));
         else
             pending->failWith(reply->errorString()); // no-op when the error handler ran
