@@ -108,9 +108,17 @@ public:
     float getScreenInches();
 
     // --- processes, modules, windows, installed software -----------------
+    // A device bridge ("adb", "kadb") of this user runs. Names are compared
+    // whole, so "adbd" or "qdbus" never count.
     bool isAdbRunning();
+    // Ends this user's processes named exactly adb, kadb, wdb or qdb: SIGTERM,
+    // then SIGKILL after 1 s. Blocks for up to about a second.
     void killAdbProcess();
+    // 1 when a module whose path holds "graphics-hook" (a capture tool's hook)
+    // is loaded into this process, else 0.
     int CheckProcessModule();
+    // Adds the titles of the visible top-level windows to gWindowTitles;
+    // 1 when the windows could be listed, 0 without an X display.
     int collectWindowTitles();
     bool isTencentLiveWindowOpen();
     bool isInstallTencent();

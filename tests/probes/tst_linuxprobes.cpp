@@ -15,10 +15,14 @@
 #include "support/TestSupport.h"
 
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <dlfcn.h>
+
+#include <memory>
+#include <vector>
 
 using Files = QMap<QString, QByteArray>;
 Q_DECLARE_METATYPE(Files)
@@ -125,6 +129,7 @@ private slots:
     void windowTitleText_data();
     void windowTitleText();
     void windowTitleList();
+    void windowTitlesFromThreads();
     void osInfo_data();
     void osInfo();
     void screenInches_data();
@@ -556,6 +561,29 @@ void TestLinuxProbes::windowTitleList()
     QCOMPARE(gWindowTitles.count("T"), 1);
     // No display here: the enumeration fails and adds nothing.
     QCOMPARE(Utils::getInstance()->collectWindowTitles(), 0);
+}
+
+void TestLinuxProbes::windowTitlesFromThreads()
+{
+    // The start-up probe task and the GUI thread collect at the same time.
+    QStringList titles;
+    for (int i = 0; i < 300; ++i)
+        titles << QStringLiteral("thread title %1").arg(i);
+    QAtomicInt added;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([&] {
+            for (const QString& title : titles)
+                added += Utils::addWindowTitles({title});
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        QVERIFY(thread->wait(30000));
+    QCOMPARE(added.loadRelaxed(), titles.size());
+    QMutexLocker lock(&gWindowTitlesMutex);
+    for (const QString& title : qAsConst(titles))
+        QCOMPARE(gWindowTitles.count(title), 1);
 }
 
 void TestLinuxProbes::osInfo_data()
