@@ -277,3 +277,27 @@ void SettingConfig::setPhoneRefreshRate(int rate)
     qDebug() << " setPhoneRefreshRate  rate = " << rate;
 }
 int SettingConfig::getVideoContainerFlag() const { return 0; }
+
+// ==== cipher keys and version-check service (config.ini) ====
+// Read at every call like every other setting; the values are never logged.
+QString SettingConfig::readToolText(const char* name, const QString& defaultValue) const
+{
+    std::lock_guard<std::mutex> locker(m_tool.lock);
+    return m_tool.settings->value(QLatin1String(kGroup) + QLatin1String(name), defaultValue).toString();
+}
+
+QString SettingConfig::getLocalAesKey() const
+{
+    return readToolText("LocalAesKey", QStringLiteral("5d2e7c9f04a1b6e3"));
+}
+
+QString SettingConfig::getLocalAesIv() const
+{
+    return readToolText("LocalAesIv", QStringLiteral("Pw4nHt81dY6qRz3c"));
+}
+
+QString SettingConfig::getServerAesKey() const { return readToolText("ServerAesKey", QString()); }
+QString SettingConfig::getAuthTokenId() const { return readToolText("AuthTokenId", QString()); }
+QString SettingConfig::getUniqueKey() const { return readToolText("UniqueKey", QString()); }
+QString SettingConfig::getVersionCheckUrl() const { return readToolText("VersionCheckUrl", QString()); }
+// ==== end of cipher keys and version-check service ====

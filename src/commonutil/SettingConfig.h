@@ -224,4 +224,21 @@ private:
 
     mutable StoreHandle m_tool;
     mutable StoreHandle m_user;
+
+    // ==== cipher keys and version-check service (config.ini) ====
+    // Key material of this installation. Callers must never log or show these
+    // values. The local pair encrypts the key-map files and the QR payload, so
+    // its defaults are the pair existing key-map files are written with; the
+    // version-check values are empty unless the installation sets them.
+public:
+    QString getLocalAesKey() const;     // "LocalAesKey", default "5d2e7c9f04a1b6e3"
+    QString getLocalAesIv() const;      // "LocalAesIv", default "Pw4nHt81dY6qRz3c"
+    QString getServerAesKey() const;    // "ServerAesKey", default ""
+    QString getAuthTokenId() const;     // "AuthTokenId", default ""
+    QString getUniqueKey() const;       // "UniqueKey", default ""
+    QString getVersionCheckUrl() const; // "VersionCheckUrl", default "": no check
+
+private:
+    QString readToolText(const char* name, const QString& defaultValue) const;
+    // ==== end of cipher keys and version-check service ====
 };

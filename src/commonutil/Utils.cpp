@@ -569,3 +569,42 @@ bool Utils::isInstallTencent()
     }
     return false;
 }
+
+// ==== cipher wrappers: key normalisation, QR payload, version check ====
+#include "ConfigText.h"
+#include "QAESEncryption.h"
+#include "VersionCheck.h"
+
+QString Utils::normalizeKey(QString key)
+{
+    if (key.length() > 16)
+        return key.left(16);
+    if (key.length() < 16)
+        return QString();
+    return key;
+}
+
+QString Utils::encryptText(QString text)
+{
+    const QByteArray key = normalizeKey(gLocalAesKey).toUtf8();
+    const QByteArray iv = normalizeKey(gLocalAesIv).toUtf8();
+    if (key.size() != 16 || iv.size() != 16) {
+        qWarning() << "encryptText: LocalAesKey and LocalAesIv in config.ini must be 16 bytes each";
+        return QString();
+    }
+    QAESEncryption aes(QAESEncryption::AES_128, QAESEncryption::CBC, QAESEncryption::PKCS7);
+    return ByteArrayToHexString(aes.encode(text.toUtf8(), key, iv));
+}
+
+QString Utils::getCallerPara(QString version)
+{
+    return VersionCheck::callerParameters(version);
+}
+
+void Utils::analysisMessage(QString version, const QString& reply, std::function<void(const bool&)> callback)
+{
+    const bool newer = VersionCheck::analyse(version, reply) == VersionCheck::Result::NewerVersion;
+    if (callback)
+        callback(newer);
+}
+// ==== end of cipher wrappers ====

@@ -138,4 +138,20 @@ public:
 private:
     Utils();
     static CpuCountProbe& cpuCountProbe();
+
+    // ==== cipher wrappers: key normalisation, QR payload, version check ====
+public:
+    // A configured key or vector text brought to 16 characters: a longer one
+    // is cut to its first 16; a shorter one is refused (empty result), so the
+    // caller fails instead of using a weak or mis-sized key.
+    static QString normalizeKey(QString key);
+    // Lower-case hexadecimal of AES-128-CBC/PKCS#7 over the text's UTF-8
+    // bytes under the local pair (LocalAesKey, LocalAesIv in config.ini);
+    // empty, with a log line, when the configured pair is not 16 bytes each.
+    static QString encryptText(QString text);
+    // The encrypted version-check parameters (see VersionCheck).
+    static QString getCallerPara(QString version);
+    // Calls `callback` once: true only for a valid answer with a higher code.
+    static void analysisMessage(QString version, const QString& reply, std::function<void(const bool&)> callback);
+    // ==== end of cipher wrappers ====
 };

@@ -1,0 +1,43 @@
+#include "QRCodeTool.h"
+
+#include <QPainter>
+
+
+QRCodeTool::QRCodeTool(QObject* parent) : QObject(parent) {}
+
+QRCodeTool::~QRCodeTool() = default;
+
+QImage QRCodeTool::createQRCode(QString text, int width, int height, QColor foreground, QColor background,
+                                int margin)
+{
+    if (width <= 0 || height <= 0)
+        return QImage();
+    const QByteArray utf8 = text.toUtf8();
+    code = QRcode_encodeString(utf8.constData(), 2, QR_ECLEVEL_Q, QR_MODE_8, 1);
+    if (!code)
+        return QImage();
+
+    const int modules = code->width > 0 ? code->width : 1;
+    const qreal sx = qreal(width - 2 * margin) / modules;
+    const qreal sy = qreal(height - 2 * margin) / modules;
+
+    image = QImage(width, height, QImage::Format_ARGB32);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        // The whole image, whatever its shape, so no pixel is left unset.
+        painter.fillRect(QRect(0, 0, width, height), background);
+        painter.setBrush(foreground);
+        const int side = code->width; // the matrix holds side x side bytes
+        for (int y = 0; y < side; ++y) {
+            const unsigned char* row = code->data + y * side;
+            for (int x = 0; x < side; ++x) {
+                if (row[x] & 1)
+                    painter.drawRect(QRectF(margin + x * sx, margin + y * sy, sx, sy));
+            }
+        }
+    }
+    QRcode_free(code);
+    code = nullptr;
+    return image.copy();
+}
