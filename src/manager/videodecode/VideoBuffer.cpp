@@ -1,5 +1,7 @@
 #include "VideoBuffer.h"
 
+#include "SettingConfig.h"
+
 #include <QDebug>
 #include <QSize>
 
@@ -16,12 +18,14 @@ extern "C" {
 namespace {
 QSize deviceSize()
 {
-    return QSize(-1, -1);
+    return SettingConfig::getInstance()->deviceSize.load();
 }
 
+// Recording without sound takes its pictures from this buffer's queue.
 bool recordingPictureOnly()
 {
-    return false;
+    const SettingConfig* settings = SettingConfig::getInstance();
+    return settings->isRecording.load() && !settings->isRecordAudio.load();
 }
 
 bool isPortrait(const AVFrame* frame)

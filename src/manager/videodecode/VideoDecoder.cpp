@@ -2,6 +2,8 @@
 
 #include "VideoBuffer.h"
 
+#include "SettingConfig.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QMutex>
@@ -21,7 +23,7 @@ int g_pushMax = 0;
 
 bool debugLogging()
 {
-    return false;
+    return SettingConfig::getInstance()->isDebug.load();
 }
 
 QString avErrorText(int code)

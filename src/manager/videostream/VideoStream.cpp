@@ -4,6 +4,8 @@
 #include "VideoSocket.h"
 #include "VideoSocketRequest.h"
 
+#include "SettingConfig.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QList>
@@ -19,7 +21,7 @@ extern "C" {
 namespace {
 bool debugLogging()
 {
-    return false;
+    return SettingConfig::getInstance()->isDebug.load();
 }
 
 void avLogCallback(void* /*avcl*/, int level, const char* fmt, va_list vl)
