@@ -40,6 +40,8 @@ void RecordingDecoder::takeFrame()
 
 bool RecordingDecoder::push(const AVPacket* packet)
 {
+    if (beforePush)
+        beforePush();
     Push p;
     if (keepData)
         p.data = QByteArray(reinterpret_cast<const char*>(packet->data), packet->size);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTcpServer>
+#include <QSemaphore>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -71,6 +72,8 @@ private slots:
     void brokenInput_data();
     void brokenInput();
 
+    void backlog_data();
+    void backlog();
     void stopOrder_data();
     void stopOrder();
     void startWithoutSocket();
@@ -292,6 +295,58 @@ void TestVideoStream::brokenInput()
         QTRY_VERIFY_WITH_TIMEOUT(road.decoder.frameCount() == 1, 10000);
         QCOMPARE(road.decoder.frames().last().pts, qint64(42));
         QVERIFY(!road.stream.isFinished());
+        road.closePeer();
+        QVERIFY(road.waitStopped());
+    }
+    road.shutDown();
+    QCOMPARE(road.stopCount(), 1);
+}
+
+void TestVideoStream::backlog_data()
+{
+    QTest::addColumn<bool>("endDuringBacklog");
+    QTest::newRow("decoder catches up") << false;
+    QTest::newRow("stream ends while the decoder is busy") << true;
+}
+
+// A consumer held up by a slow decode: the queue grows and is then worked off
+// in order, nothing lost or doubled; or, when the stream ends meanwhile, the
+// reader waits for the packet in progress only and the rest are dropped.
+void TestVideoStream::backlog()
+{
+    QFETCH(bool, endDuringBacklog);
+    constexpr int kQueued = 30;
+    RoadHarness road;
+    QSemaphore gate;
+    std::atomic<bool> held{false};
+    road.decoder.beforePush = [&]() {
+        if (!held.exchange(true))
+            gate.acquire();
+    };
+    QVERIFY(road.start(true));
+    road.send(VideoFixture::packet(kConfigPts, m_h264.config) + VideoFixture::packet(0, m_h264.units[0]));
+    QTRY_VERIFY(held.load());
+    QByteArray wire;
+    for (int i = 1; i <= kQueued; ++i)
+        wire += VideoFixture::packet(quint64(i), m_h264.units[i]);
+    road.send(wire);
+    settle(100);
+    if (endDuringBacklog) {
+        road.closePeer();
+        settle(50);
+        QVERIFY(!road.stream.isFinished()); // waits for the packet being decoded
+        gate.release();
+        QVERIFY(road.waitStopped());
+        QCOMPARE(road.decoder.pushCount(), 1);
+    } else {
+        gate.release();
+        QTRY_COMPARE(road.decoder.pushCount(), kQueued + 1);
+        settle(30);
+        const QList<RecordingDecoder::Push> pushes = road.decoder.pushes();
+        QCOMPARE(pushes.size(), kQueued + 1);
+        for (int i = 0; i <= kQueued; ++i)
+            QCOMPARE(pushes[i].pts, qint64(i));
+        QCOMPARE(road.decoder.frameCount(), kQueued + 1);
         road.closePeer();
         QVERIFY(road.waitStopped());
     }
