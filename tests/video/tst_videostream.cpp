@@ -20,6 +20,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 }
 
 using VideoFixture::kConfigPts;
@@ -65,6 +66,9 @@ private slots:
     void header();
     void speed_data();
     void speed();
+
+    void logCallback_data();
+    void logCallback();
 
     void frameExact_data();
     void frameExact();
@@ -146,6 +150,50 @@ void TestVideoStream::speed()
     QFETCH(qint64, last);
     QFETCH(qint64, read);
     QTEST(VideoSocket::speedKiB(now, last, read), "kib");
+}
+
+namespace {
+QList<QPair<QtMsgType, QString>> g_captured;
+void captureHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    g_captured << qMakePair(type, message);
+}
+} // namespace
+
+void TestVideoStream::logCallback_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("type"); // -1: dropped
+    QTest::newRow("panic") << AV_LOG_PANIC << int(QtCriticalMsg);
+    QTest::newRow("fatal") << AV_LOG_FATAL << int(QtCriticalMsg);
+    QTest::newRow("error") << AV_LOG_ERROR << int(QtCriticalMsg);
+    QTest::newRow("between error and warning") << AV_LOG_ERROR + 4 << -1;
+    QTest::newRow("warning") << AV_LOG_WARNING << int(QtWarningMsg);
+    QTest::newRow("info") << AV_LOG_INFO << int(QtInfoMsg);
+    QTest::newRow("verbose") << AV_LOG_VERBOSE << -1;
+    QTest::newRow("debug") << AV_LOG_DEBUG << -1;
+}
+
+// FFmpeg's messages reach the program's log with the video prefix, cut at
+// 1024 bytes, by level.
+void TestVideoStream::logCallback()
+{
+    QFETCH(int, level);
+    QFETCH(int, type);
+    g_captured.clear();
+    QtMessageHandler previous = qInstallMessageHandler(captureHandler);
+    av_log(nullptr, level, "frame %d of %s\n", 7, "seven");
+    const QByteArray longText(3000, 'a');
+    av_log(nullptr, level, "%s", longText.constData());
+    qInstallMessageHandler(previous);
+    if (type < 0) {
+        QVERIFY(g_captured.isEmpty());
+        return;
+    }
+    QCOMPARE(g_captured.size(), 2);
+    QCOMPARE(int(g_captured[0].first), type);
+    QCOMPARE(g_captured[0].second, QString("[Video Decode FFmpeg] frame 7 of seven"));
+    QCOMPARE(g_captured[1].second.size(), int(strlen("[Video Decode FFmpeg] ")) + 1023);
 }
 
 void TestVideoStream::frameExact_data()
