@@ -254,8 +254,8 @@ void TestVideoStream::frameExact()
         QCOMPARE(frames[i].width, kWidth);
         QCOMPARE(frames[i].height, kHeight);
         QCOMPARE(frames[i].format, int(AV_PIX_FMT_YUV420P));
+        QCOMPARE(frames[i].key, i % kGop == 0);
     }
-    QVERIFY(frames[0].key);
 
     road.closePeer();
     QVERIFY(road.waitStopped());
@@ -313,7 +313,8 @@ void TestVideoStream::brokenInput_data()
                                      << "Video packet of 4294967295 bytes is over the limit of 16777216 bytes: "
                                         "ending the stream";
     QTest::newRow("truncated header") << QByteArray::fromHex("0000000000") << true << QString();
-    QTest::newRow("closed mid-packet") << VideoFixture::header(5, 1000) + QByteArray(400, 'x') << true << QString();
+    QTest::newRow("closed mid-packet") << VideoFixture::header(5, 1000) + QByteArray(400, 'x') << true
+                                       << "Video stream ended before the 1000 bytes of a packet arrived";
     QTest::newRow("garbage payload") << VideoFixture::packet(5, QByteArray(3000, '\x5a')) << false << QString();
     QTest::newRow("empty media payload") << VideoFixture::packet(5, QByteArray()) << false << QString();
     QTest::newRow("empty config payload") << VideoFixture::packet(kConfigPts, QByteArray()) << false << QString();
@@ -330,11 +331,14 @@ void TestVideoStream::brokenInput()
     RoadHarness road;
     QVERIFY(road.start(true));
     if (!logLine.isEmpty())
-        QTest::ignoreMessage(QtCriticalMsg, qPrintable(logLine));
+        QTest::ignoreMessage(logLine.startsWith("Video stream ended") ? QtWarningMsg : QtCriticalMsg,
+                             qPrintable(logLine));
     road.send(bytes);
     if (endsStream) {
-        if (logLine.isEmpty())
+        if (!logLine.startsWith("Video packet")) {
+            settle(50); // let the reader take what was sent before the close
             road.closePeer();
+        }
         QVERIFY(road.waitStopped());
         QCOMPARE(road.decoder.pushCount(), 0);
     } else {

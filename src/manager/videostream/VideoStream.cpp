@@ -166,6 +166,8 @@ bool VideoStream::recvPacket(AVPacket* packet)
     if (header.length > 0) {
         const int count = m_request->recvData(reinterpret_cast<char*>(packet->data), static_cast<int>(header.length));
         if (count < 0 || static_cast<quint32>(count) < header.length) {
+            // A half-read packet is never passed on.
+            qWarning("Video stream ended before the %u bytes of a packet arrived", header.length);
             av_packet_unref(packet);
             return false;
         }
