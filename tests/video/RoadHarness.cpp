@@ -145,6 +145,15 @@ bool RoadHarness::waitStopped(int ms)
     return spinUntil([this]() { return stream.isFinished() && m_stopCount.load() > 0; }, ms);
 }
 
+qint64 RoadHarness::socketBuffered() const
+{
+    qint64 available = -1;
+    if (VideoSocket* socket = m_socket.data())
+        QMetaObject::invokeMethod(socket, [socket, &available]() { available = socket->bytesAvailable(); },
+                                  Qt::BlockingQueuedConnection);
+    return available;
+}
+
 void RoadHarness::deleteSocket()
 {
     if (VideoSocket* socket = m_socket.data())

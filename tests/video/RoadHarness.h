@@ -88,6 +88,8 @@ public:
     void deleteSocket();
 
     VideoSocket* socket() const { return m_socket; }
+    // Bytes the socket holds that no read request has taken yet.
+    qint64 socketBuffered() const;
     int stopCount() const { return m_stopCount.load(); }
 
     VideoBuffer buffer;

@@ -315,6 +315,8 @@ void TestVideoStream::brokenInput_data()
     QTest::newRow("truncated header") << QByteArray::fromHex("0000000000") << true << QString();
     QTest::newRow("closed mid-packet") << VideoFixture::header(5, 1000) + QByteArray(400, 'x') << true
                                        << "Video stream ended before the 1000 bytes of a packet arrived";
+    QTest::newRow("closed mid-packet, header only") << VideoFixture::header(5, 1000) << true
+                                                    << "Video stream ended before the 1000 bytes of a packet arrived";
     QTest::newRow("garbage payload") << VideoFixture::packet(5, QByteArray(3000, '\x5a')) << false << QString();
     QTest::newRow("empty media payload") << VideoFixture::packet(5, QByteArray()) << false << QString();
     QTest::newRow("empty config payload") << VideoFixture::packet(kConfigPts, QByteArray()) << false << QString();
@@ -335,10 +337,14 @@ void TestVideoStream::brokenInput()
                              qPrintable(logLine));
     road.send(bytes);
     if (endsStream) {
-        if (!logLine.startsWith("Video packet")) {
-            settle(50); // let the reader take what was sent before the close
-            road.closePeer();
+        if (logLine.startsWith("Video stream ended")) {
+            // The reader has taken the header and waits for the payload.
+            const qint64 rest = bytes.size() - VideoStream::kHeaderSize;
+            QTRY_COMPARE(road.socketBuffered(), rest);
+            QTRY_COMPARE(road.socket()->request()->waitState(), 1);
         }
+        if (!logLine.startsWith("Video packet"))
+            road.closePeer();
         QVERIFY(road.waitStopped());
         QCOMPARE(road.decoder.pushCount(), 0);
     } else {
