@@ -248,7 +248,7 @@ void VideoStream::onConsumePacket()
                 qDebug(" consumePacket   stop ");
             return;
         }
-        if (m_packets->isEmpty())
+        if (!m_packets || m_packets->isEmpty())
             return;
         m_consuming = true;
         AVPacket* packet = m_packets->takeFirst();
