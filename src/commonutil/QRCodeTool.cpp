@@ -22,11 +22,13 @@ QImage QRCodeTool::createQRCode(QString text, int width, int height, QColor fore
     const qreal sy = qreal(height - 2 * margin) / modules;
 
     image = QImage(width, height, QImage::Format_ARGB32);
+    // Every pixel set to the background itself, whatever the image's shape: a
+    // painted fill blends over the new image's unset memory, which shows
+    // through a background that is not opaque.
+    image.fill(background);
     {
         QPainter painter(&image);
         painter.setPen(Qt::NoPen);
-        // The whole image, whatever its shape, so no pixel is left unset.
-        painter.fillRect(QRect(0, 0, width, height), background);
         painter.setBrush(foreground);
         const int side = code->width; // the matrix holds side x side bytes
         for (int y = 0; y < side; ++y) {

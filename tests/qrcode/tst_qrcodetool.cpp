@@ -42,6 +42,8 @@ private slots:
     void squareGeometry_data();
     void squareGeometry();
     void stretchedImage();
+    void backgroundNotOpaque_data();
+    void backgroundNotOpaque();
     void capacityBoundary_data();
     void capacityBoundary();
     void emptySize();
@@ -128,6 +130,42 @@ void TestQRCodeTool::stretchedImage()
         QVERIFY(isColour(image, int(5 + 1.5 * sx), int(5 + 1.5 * sy), bg));
         QVERIFY(isColour(image, int(5 + 24.5 * sx), int(5 + 0.5 * sy), fg));
     }
+}
+
+void TestQRCodeTool::backgroundNotOpaque_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("transparent square") << QSize(120, 120) << QColor(Qt::transparent);
+    QTest::newRow("half-transparent wide") << QSize(200, 120) << QColor(0, 0, 255, 128);
+    QTest::newRow("half-transparent tall") << QSize(120, 200) << QColor(0, 128, 0, 64);
+}
+
+void TestQRCodeTool::backgroundNotOpaque()
+{
+    // A background that is not opaque must still be exactly the background:
+    // nothing of the memory the image was made in may show through. A freed
+    // image of the same size, in another colour, leaves that memory behind.
+    QFETCH(QSize, size);
+    QFETCH(QColor, background);
+    {
+        QImage stale(size, QImage::Format_ARGB32);
+        stale.fill(QColor(200, 10, 10));
+    }
+    QRCodeTool tool(nullptr);
+    const QImage image = tool.createQRCode(QStringLiteral("hello"), size.width(), size.height(), Qt::black,
+                                           background, 5);
+    QCOMPARE(image.size(), size);
+    const QRgb expected = background.rgba();
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (x < 5 || y < 5 || x >= size.width() - 5 || y >= size.height() - 5)
+                QVERIFY2(image.pixel(x, y) == expected, qPrintable(QStringLiteral("margin pixel %1,%2").arg(x).arg(y)));
+        }
+    }
+    // A light module inside the symbol, the finder's ring, is background too.
+    const qreal sx = (size.width() - 10) / 25.0, sy = (size.height() - 10) / 25.0;
+    QCOMPARE(image.pixel(int(5 + 1.5 * sx), int(5 + 1.5 * sy)), expected);
 }
 
 void TestQRCodeTool::capacityBoundary_data()

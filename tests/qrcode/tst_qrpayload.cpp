@@ -58,6 +58,7 @@ private slots:
     void badPairRefused();
     void normalizeKey_data();
     void normalizeKey();
+    void payloadQrDecodes_data();
     void payloadQrDecodes();
 };
 
@@ -167,13 +168,29 @@ void TestQrPayload::normalizeKey()
     QCOMPARE(Utils::normalizeKey(in), out);
 }
 
+void TestQrPayload::payloadQrDecodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("hexLength");
+    QTest::newRow("short text") << QStringLiteral("192.168.1.20:27183") << 64;
+    // The wireless payloads the connection panel builds: three address slots,
+    // the port and the thread field. From none to three of the longest
+    // addresses they need QR versions 5 to 9 (modules of 2 to 3 pixels).
+    QTest::newRow("no address") << QStringLiteral("vemko:0.0.0.0#0.0.0.0#0.0.0.0#:27183:60:1:0:q") << 96;
+    QTest::newRow("one address") << QStringLiteral("vemko:192.168.1.5#0.0.0.0#0.0.0.0#:27183:60:1:0:q") << 128;
+    QTest::newRow("three longest addresses")
+        << QStringLiteral("vemko:255.255.255.255#255.255.255.255#255.255.255.255#:27183:60:2:20:q") << 160;
+}
+
 void TestQrPayload::payloadQrDecodes()
 {
     // The connection panel's path: encrypt, draw at 120 x 120 with a 5 px margin, scan.
-    const QString payload = Utils::encryptText(QStringLiteral("192.168.1.20:27183"));
-    QCOMPARE(payload.length(), 64);
+    QFETCH(QString, text);
+    QFETCH(int, hexLength);
+    const QString payload = Utils::encryptText(text);
+    QCOMPARE(payload.length(), hexLength);
     QRCodeTool tool(nullptr);
-    const QImage image = tool.createQRCode(payload, 120, 120, Qt::black, Qt::white, 5);
+    const QImage image = tool.createQRCode(payload, 120, 120, QColor("#000000"), QColor("#ffffff"), 5);
     QVERIFY(!image.isNull());
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
