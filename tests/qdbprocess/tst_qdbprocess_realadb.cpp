@@ -1,11 +1,13 @@
 // The wrapper against Debian's real adb, with no phone attached. Skipped
-// when adb is not installed. The test's own adb server runs on a port of its
-// own, so a user's server is never touched, and is stopped at the end.
+// when adb is not installed. The test's own adb server runs on a free port
+// of its own, so neither a user's server nor that of a test run started
+// elsewhere on the machine is touched, and it is stopped at the end.
 
 #include "QdbProcess.h"
 #include "ResultLog.h"
 
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QtTest>
 
 class TestQdbProcessRealAdb : public QObject
@@ -26,7 +28,15 @@ void TestQdbProcessRealAdb::initTestCase()
     if (adb.isEmpty())
         QSKIP("adb is not installed");
     qputenv("QVX_ADB_PATH", QFile::encodeName(adb));
-    qputenv("ANDROID_ADB_SERVER_PORT", "15037");
+    // A fixed port would be shared with any other run of this test on the
+    // machine, whose kill-server would then end our server mid-command.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    qputenv("ANDROID_ADB_SERVER_PORT", QByteArray::number(port));
 }
 
 void TestQdbProcessRealAdb::startServerAndListNoDevices()
