@@ -17,6 +17,13 @@ bool isExistingFile(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+// The file that was checked is the one that runs: QProcess would look a bare
+// name up in PATH instead of the current folder.
+QString absolutePath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
 bool debugOn()
 {
     return SettingConfig::getInstance()->isDebugMode();
@@ -54,10 +61,10 @@ QString QdbProcess::adbPath()
     if (g_adbPath.isEmpty()) {
         const QString fromEnv = QString::fromLocal8Bit(qgetenv("QVX_ADB_PATH"));
         if (isExistingFile(fromEnv)) {
-            g_adbPath = fromEnv;
+            g_adbPath = absolutePath(fromEnv);
         } else {
             const QString fromSetting = SettingConfig::getInstance()->getAdbPath();
-            g_adbPath = isExistingFile(fromSetting) ? fromSetting
+            g_adbPath = isExistingFile(fromSetting) ? absolutePath(fromSetting)
                                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/qdb");
         }
     }

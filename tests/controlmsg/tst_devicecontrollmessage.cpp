@@ -96,8 +96,8 @@ private slots:
 void TestDeviceControllMessage::eventIdentity()
 {
     Msg m(Msg::GetClipboard);
-    QCOMPARE(int(m.QEvent::type()), 1002);
-    QCOMPARE(m.type(), int(Msg::GetClipboard));
+    QCOMPARE(int(m.type()), 1002);
+    QCOMPARE(m.messageType(), int(Msg::GetClipboard));
     QQVXEvent* base = &m;
     QVERIFY(dynamic_cast<Msg*>(base));
 }

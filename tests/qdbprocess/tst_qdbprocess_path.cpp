@@ -6,12 +6,16 @@
 //   setting  QVX_ADB_PATH names nothing, "AdbPath" names the fake bridge.
 //   noexec   QVX_ADB_PATH names a file that cannot be run: it is used, and
 //            the command cannot start.
+//   relative QVX_ADB_PATH is a bare file name in the current folder, and a
+//            different program of that name is on PATH: the checked file
+//            in the current folder is the one that runs.
 
 #include "FakeAdb.h"
 #include "QdbProcess.h"
 #include "ResultLog.h"
 #include "SettingConfig.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QSettings>
 #include <QtTest>
@@ -44,8 +48,8 @@ void TestQdbProcessPath::initTestCase()
     QCoreApplication::setApplicationName("SolvaneStudio");
     QVERIFY(m_dir.isValid());
     m_case = QString::fromLocal8Bit(qgetenv("QVX_PATH_CASE"));
-    QVERIFY2(m_case == "folder" || m_case == "setting" || m_case == "noexec",
-             "QVX_PATH_CASE must be folder, setting or noexec");
+    QVERIFY2(m_case == "folder" || m_case == "setting" || m_case == "noexec" || m_case == "relative",
+             "QVX_PATH_CASE must be folder, setting, noexec or relative");
     m_adb = std::make_unique<FakeAdb>(m_dir.filePath("adb"));
     m_adb->exportEnvironment(false);
     QVERIFY(m_adb->setRules({}));
@@ -68,6 +72,22 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
         setAdbPathSetting(FakeAdb::executablePath());
         firstResults = {0, 2};
         firstPath = FakeAdb::executablePath();
+    } else if (m_case == "relative") {
+        const QString name = "qdb-here";
+        QVERIFY(QDir().mkpath(m_dir.filePath("work")));
+        QVERIFY(QDir().mkpath(m_dir.filePath("bin")));
+        QVERIFY(QFile::link(FakeAdb::executablePath(), m_dir.filePath("work/" + name)));
+        QFile other(m_dir.filePath("bin/" + name));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("#!/bin/sh\nexit 7\n");
+        other.close();
+        QVERIFY(other.setPermissions(other.permissions() | QFileDevice::ExeOwner));
+        qputenv("PATH", QFile::encodeName(m_dir.filePath("bin")) + ':' + qgetenv("PATH"));
+        QVERIFY(QDir::setCurrent(m_dir.filePath("work")));
+        qputenv("QVX_ADB_PATH", QFile::encodeName(name));
+        setAdbPathSetting(QString());
+        firstResults = {0, 2};
+        firstPath = QDir::current().absoluteFilePath(name);
     } else {
         const QString plain = m_dir.filePath("adb-notes.txt");
         QFile f(plain);
@@ -88,7 +108,7 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
     QCOMPARE(QdbProcess::adbPath(), firstPath);
 
     // Changing both sources later changes nothing within this process.
-    if (m_case != "setting") {
+    if (m_case == "folder" || m_case == "noexec") {
         qputenv("QVX_ADB_PATH", QFile::encodeName(FakeAdb::executablePath()));
         setAdbPathSetting(FakeAdb::executablePath());
     } else {
@@ -103,7 +123,7 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
     QCOMPARE(otherLog.results, firstResults);
     QCOMPARE(QdbProcess::adbPath(), firstPath);
 
-    const int calls = m_case == "setting" ? 2 : 0;
+    const int calls = m_case == "setting" || m_case == "relative" ? 2 : 0;
     QCOMPARE(m_adb->argvs().size(), calls);
 }
 

@@ -74,6 +74,12 @@ private slots:
         QTest::newRow("long text not JSON") << textMessage(12, "abc") << QStringList{"longText \"abc\""} << 1 << 0;
         QTest::newRow("empty long text is not JSON") << hex("0C 00 00") << QStringList{"longText \"\""} << 1 << 0;
         QTest::newRow("not UTF-8") << hex("01 00 01 FF") << QStringList{QString("text \"") + QChar(0xFFFD) + "\""} << 1 << 0;
+        QTest::newRow("leading U+FEFF is text, not a byte-order mark")
+            << hex("01 00 04 EF BB BF 61")
+            << QStringList{QString("text \"") + QChar(0xFEFF) + "a\""} << 0 << 0;
+        QTest::newRow("leading U+FEFF counts against the limit")
+            << textMessage(1, QByteArray("\xEF\xBB\xBF") + QByteArray(300, 'a'))
+            << QStringList{QString("text \"") + QChar(0xFEFF) + QString(300, 'a') + "\""} << 1 << 0;
         QTest::newRow("300 units ok") << textMessage(1, QByteArray(300, 'a'))
                                       << QStringList{"text \"" + QString(300, 'a') + "\""} << 0 << 0;
         QTest::newRow("301 units") << textMessage(11, QByteArray(301, 'a'))

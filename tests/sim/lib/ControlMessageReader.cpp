@@ -38,7 +38,9 @@ int unitLimit(int t)
 void readText(ControlRecord& r, const QByteArray& bytes)
 {
     r.textBytes = bytes;
-    QTextCodec::ConverterState state;
+    // A phone keeps a leading U+FEFF as a character; Qt's decoder would
+    // otherwise take it for a byte-order mark and drop it.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     r.text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0) {
         r.violations << QStringLiteral("text is not UTF-8");

@@ -71,7 +71,9 @@ public:
     explicit DeviceControllMessage(int type);
     ~DeviceControllMessage() override;
 
-    int type() const { return m_messageType; }
+    // Not named type(): that would hide QEvent::type(), the event type 1002,
+    // for anyone holding a DeviceControllMessage pointer.
+    int messageType() const { return m_messageType; }
 
     void setInjectKeycodeData(int action, int keycode, int metastate);
     // Type 1: cut to 300 units.
