@@ -2,6 +2,7 @@
 
 #include <QMutexLocker>
 #include <QProcess>
+#include <QThread>
 #include <QtEndian>
 
 #include <cmath>
@@ -22,6 +23,8 @@ public:
     {
         if (m_owner->stalled.load())
             return 0;
+        while (m_owner->holdWrites.load())
+            QThread::msleep(1);
         QMutexLocker lock(&m_owner->m_lock);
         m_owner->m_played.append(data, int(len));
         return len;
@@ -119,21 +122,26 @@ double rms(const char* data, int bytes, int channel)
 
 double zeroCrossingHz(const QByteArray& pcm, int rate)
 {
+    // Rising crossings with a little hysteresis, so that coding noise near
+    // zero does not count as extra crossings.
+    const int threshold = 300;
     const int frames = pcm.size() / 4;
     int first = -1;
     int last = -1;
     int crossings = 0;
-    int previous = 0;
+    bool low = false;
     for (int i = 0; i < frames; ++i) {
         const int v = qFromLittleEndian<qint16>(pcm.constData() + i * 4);
-        if (i > 0 && previous < 0 && v >= 0) {
+        if (v < -threshold) {
+            low = true;
+        } else if (low && v > threshold) {
+            low = false;
             if (first < 0)
                 first = i;
             else
                 ++crossings;
             last = i;
         }
-        previous = v;
     }
     if (crossings == 0)
         return 0;

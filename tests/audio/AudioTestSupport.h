@@ -29,6 +29,8 @@ public:
     std::atomic<bool> openFails{false};
     std::atomic<bool> stalled{false};
     std::atomic<int> period{4096};
+    // While set, a write waits (the consume thread is held inside playPCM).
+    std::atomic<bool> holdWrites{false};
 
 private:
     friend class CaptureAudioSink;
