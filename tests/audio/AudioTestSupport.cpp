@@ -1,6 +1,5 @@
 #include "AudioTestSupport.h"
 
-#include <QMutexLocker>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
@@ -13,7 +12,7 @@ public:
     explicit CaptureAudioSink(CaptureAudioBackend* owner) : m_owner(owner) {}
     bool open(int sampleRate) override
     {
-        QMutexLocker lock(&m_owner->m_lock);
+        std::lock_guard<std::mutex> lock(m_owner->m_lock);
         m_owner->m_rates.append(sampleRate);
         return !m_owner->openFails.load();
     }
@@ -25,7 +24,7 @@ public:
             return 0;
         while (m_owner->holdWrites.load())
             QThread::msleep(1);
-        QMutexLocker lock(&m_owner->m_lock);
+        std::lock_guard<std::mutex> lock(m_owner->m_lock);
         m_owner->m_played.append(data, int(len));
         return len;
     }
@@ -41,19 +40,19 @@ std::unique_ptr<AudioOutputSink> CaptureAudioBackend::createSink()
 
 QByteArray CaptureAudioBackend::played() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_played;
 }
 
 QList<int> CaptureAudioBackend::openedRates() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_rates;
 }
 
 int CaptureAudioBackend::openCount() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_rates.size();
 }
 

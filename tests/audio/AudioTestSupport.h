@@ -6,11 +6,11 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <mutex>
 
 // A sound output that keeps every byte written to it. Its behaviour can be
 // switched while a socket uses it: devices present, open failing, a stalled
@@ -34,7 +34,7 @@ public:
 
 private:
     friend class CaptureAudioSink;
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock;
     QByteArray m_played;
     QList<int> m_rates;
 };

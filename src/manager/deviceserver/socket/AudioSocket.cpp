@@ -10,7 +10,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -86,13 +85,13 @@ void AudioSocket::closeConnect()
 
 AudioSocket::PcmItem* AudioSocket::takeRecordAudio()
 {
-    QMutexLocker lock(&m_recordLock);
+    std::unique_lock<std::mutex> lock(m_recordLock);
     return m_recordList.isEmpty() ? nullptr : m_recordList.takeFirst();
 }
 
 void AudioSocket::clearRecordAudio()
 {
-    QMutexLocker lock(&m_recordLock);
+    std::unique_lock<std::mutex> lock(m_recordLock);
     for (PcmItem* item : qAsConst(m_recordList)) {
         av_free(item->data);
         delete item;
@@ -102,7 +101,7 @@ void AudioSocket::clearRecordAudio()
 
 int AudioSocket::waitingPlayItems()
 {
-    QMutexLocker lock(&m_playLock);
+    std::unique_lock<std::mutex> lock(m_playLock);
     return m_playList ? m_playList->size() : 0;
 }
 
@@ -278,7 +277,7 @@ void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, Silenc
             av_free(data);
     };
     {
-        QMutexLocker lock(&m_playLock);
+        std::unique_lock<std::mutex> lock(m_playLock);
         if (m_quitting.load() || !m_playList || !gate.admit(lowVoice, m_playList->size())) {
             lock.unlock();
             freeData();
@@ -312,7 +311,7 @@ void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, Silenc
 
 void AudioSocket::pushRecordAudio(PcmItem* item)
 {
-    QMutexLocker lock(&m_recordLock);
+    std::unique_lock<std::mutex> lock(m_recordLock);
     if (!SettingConfig::getInstance()->isRecording) {
         av_free(item->data);
         delete item;
@@ -354,7 +353,7 @@ void AudioSocket::quitNotify()
     delete m_consumeWorker;
     m_consumeWorker = nullptr;
     {
-        QMutexLocker lock(&m_playLock);
+        std::unique_lock<std::mutex> lock(m_playLock);
         if (m_playList) {
             for (PcmItem* item : qAsConst(*m_playList))
                 freeItem(item);
@@ -385,7 +384,7 @@ void AudioSocket::consumePcmData(unsigned char*, int)
     PcmItem* item = nullptr;
     int waiting = 0;
     {
-        QMutexLocker lock(&m_playLock);
+        std::unique_lock<std::mutex> lock(m_playLock);
         if (!m_playList || m_playList->isEmpty())
             return;
         item = m_playList->takeFirst();
@@ -404,7 +403,7 @@ void AudioSocket::consumePcmData(unsigned char*, int)
         qDebug() << "restart the audio output 1";
         openOutput(m_sampleRate.load());
         if (m_outputOk.load()) {
-            QMutexLocker lock(&m_playLock);
+            std::unique_lock<std::mutex> lock(m_playLock);
             // Play the newest sound, not what piled up while the output was gone.
             while (m_playList && m_playList->size() > kKeptAfterRestart) {
                 freeItem(item);

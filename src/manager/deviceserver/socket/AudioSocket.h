@@ -23,11 +23,11 @@
 #include "SilenceRunGate.h"
 
 #include <QList>
-#include <QMutex>
 #include <QTcpSocket>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class AacDecoder;
 class AudioFilterUtil;
@@ -108,7 +108,7 @@ private:
     QFile* m_dumpFile = nullptr;
     bool m_dumpTried = false;
     QObject* m_consumeWorker = nullptr;
-    QMutex m_playLock;
+    std::mutex m_playLock;
     QList<PcmItem*>* m_playList = nullptr;
     QList<PcmItem*> m_recordList;
     std::shared_ptr<AudioOutputBackend> m_backend;
@@ -124,7 +124,7 @@ private:
     std::atomic<bool> m_quitting{false};
     int m_chunkSize = kChunkSize;
     int m_loggedFormat = -1;
-    QMutex m_recordLock;
+    std::mutex m_recordLock;
     SilenceRunGate m_aacSilence;
     SilenceRunGate m_quickSilence;
     CatchUpDropper m_dropper; // consume thread only
