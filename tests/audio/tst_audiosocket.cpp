@@ -4,6 +4,7 @@
 
 #include "AudioSocket.h"
 #include "AudioTestSupport.h"
+#include "QtAudioOutputBackend.h"
 #include "SettingConfig.h"
 
 #include <QCryptographicHash>
@@ -35,11 +36,11 @@ struct Link
 
     ~Link() { delete audio; }
 
-    bool open()
+    bool open(bool platformOutput = false)
     {
         if (!server->listen(QHostAddress::LocalHost))
             return false;
-        audio = new AudioSocket(nullptr, backend);
+        audio = new AudioSocket(nullptr, platformOutput ? nullptr : backend);
         audio->connectToHost(QHostAddress::LocalHost, server->serverPort());
         if (!server->waitForNewConnection(5000) || !audio->waitForConnected(5000))
             return false;
@@ -149,6 +150,8 @@ private slots:
     void recordAndMuteSwitches();
     void equalizerShapesQuickMode();
     void debugDumpHoldsRawBytes();
+    void platformOutput_data();
+    void platformOutput();
 
 private:
     QByteArray m_aac;
@@ -549,6 +552,36 @@ void TestAudioSocket::debugDumpHoldsRawBytes()
     QFile dump(path);
     QVERIFY2(dump.open(QIODevice::ReadOnly), qPrintable(path));
     QCOMPARE(sha(dump.readAll()), sha(input.left(10 * kChunk)));
+}
+
+void TestAudioSocket::platformOutput_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("raw PCM") << true;
+    QTest::newRow("ADTS AAC") << false;
+}
+
+void TestAudioSocket::platformOutput()
+{
+    // The real output, whatever this machine has (often no device at all):
+    // the stream is still cut, decoded and recorded, and stopping never hangs.
+    QFETCH(bool, quick);
+    SettingConfig::getInstance()->isSupportAudioQuickMode = quick;
+    qInfo() << "audio output devices:"
+            << QtAudioOutputBackend().availableDeviceCount();
+    Link link;
+    QVERIFY(link.open(true));
+    if (quick) {
+        const QByteArray input = AudioTest::toneWithNoise(440, 0.5, 30 * 1024);
+        link.send(input, 12);
+        QTRY_COMPARE_WITH_TIMEOUT(link.collect(), 30, 10000);
+        QCOMPARE(link.recorded, input);
+    } else {
+        link.send(m_aac, 12);
+        QTRY_COMPARE_WITH_TIMEOUT(link.collect(), m_aacFrames.size(), 10000);
+    }
+    delete link.audio;
+    link.audio = nullptr;
 }
 
 QTEST_GUILESS_MAIN(TestAudioSocket)

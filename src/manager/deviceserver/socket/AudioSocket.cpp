@@ -29,6 +29,9 @@ constexpr int kMaxPolls = 250;
 constexpr int kPollMs = 2;
 // With no output device, each item waits this long instead of playing.
 constexpr int kNoDeviceSleepMs = 20;
+// A failed output is tried again at most this often: a listed device that
+// cannot be opened would otherwise be reopened (and logged) for every chunk.
+constexpr qint64 kRestartIntervalMs = 500;
 // Items kept (the newest) when a failed output comes back.
 constexpr int kKeptAfterRestart = 2;
 } // namespace
@@ -245,7 +248,7 @@ void AudioSocket::initDecoder()
 void AudioSocket::devcodeAAC(char* data, int size)
 {
     const bool play = m_outputOk.load();
-    if (!play && !m_restartPosted.load() && m_consumeWorker
+    if (!play && !m_restartPosted.load() && m_consumeWorker && restartDue()
         && m_backend->availableDeviceCount() > 0) {
         m_restartPosted.store(true);
         qDebug() << "restart the audio output ";
@@ -400,6 +403,10 @@ void AudioSocket::consumePcmData(unsigned char*, int)
             freeItem(item);
             return;
         }
+        if (!restartDue()) {
+            freeItem(item);
+            return;
+        }
         qDebug() << "restart the audio output 1";
         openOutput(m_sampleRate.load());
         if (m_outputOk.load()) {
@@ -464,15 +471,25 @@ void AudioSocket::playPCM(char* data, int size)
                  << " out->bytesFree() = " << m_output->bytesFree();
 }
 
+bool AudioSocket::restartDue() const
+{
+    return QDateTime::currentMSecsSinceEpoch() - m_lastOpenMs.load() >= kRestartIntervalMs;
+}
+
 void AudioSocket::openOutput(int rate)
 {
+    m_lastOpenMs.store(QDateTime::currentMSecsSinceEpoch());
     m_restartPosted.store(false);
     m_output.reset();
     m_output = m_backend->createSink();
     const bool ok = m_output && m_output->open(rate);
-    m_outputOk.store(ok);
-    if (!ok)
+    const bool wasOk = m_outputOk.exchange(ok);
+    if (!ok && (wasOk || !m_openFailureLogged)) {
         qWarning() << "AudioSocket: the audio output could not be opened at" << rate << "Hz";
+        m_openFailureLogged = true;
+    } else if (ok) {
+        m_openFailureLogged = false;
+    }
 }
 
 void AudioSocket::closeOutput()

@@ -101,6 +101,7 @@ private:
     void consumePcmData(unsigned char* unused = nullptr, int unusedSize = 0);
     void playPCM(char* data, int size);
     void openOutput(int rate);
+    bool restartDue() const;
     void closeOutput();
 
     std::atomic<int> m_sampleRate{kQuickModeRate};
@@ -118,6 +119,8 @@ private:
     bool m_reading = false;
     std::atomic<bool> m_outputOk{true};
     std::atomic<bool> m_restartPosted{false};
+    std::atomic<qint64> m_lastOpenMs{0};
+    bool m_openFailureLogged = false; // consume thread only
     int m_pendingPayload = 0;
     int m_pendingHeaderExtra = 0;
     std::atomic<bool> m_consuming{false};
