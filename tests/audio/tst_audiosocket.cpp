@@ -248,26 +248,46 @@ void TestAudioSocket::quickModeChunking()
 void TestAudioSocket::aacDecodesTheTone_data()
 {
     QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<bool>("withCrc");
     QTest::addColumn<int>("devices");
     QTest::addColumn<bool>("played");
-    QTest::newRow("clean") << QByteArray() << 1 << true;
-    QTest::newRow("7 bytes of garbage in front") << QByteArray::fromHex("01020304050607") << 1 << true;
-    QTest::newRow("5 bytes of garbage in front") << QByteArray::fromHex("0A0B0C0D0E") << 1 << true;
-    QTest::newRow("header-only frame in front") << QByteArray::fromHex("FFF1508000FFFC") << 1 << true;
-    QTest::newRow("no output device: still recorded") << QByteArray() << 0 << false;
+    QTest::newRow("clean") << QByteArray() << false << 1 << true;
+    QTest::newRow("headers with CRC") << QByteArray() << true << 1 << true;
+    QTest::newRow("7 bytes of garbage in front") << QByteArray::fromHex("01020304050607") << false << 1 << true;
+    QTest::newRow("5 bytes of garbage in front") << QByteArray::fromHex("0A0B0C0D0E") << false << 1 << true;
+    QTest::newRow("header-only frame in front") << QByteArray::fromHex("FFF1508000FFFC") << false << 1 << true;
+    QTest::newRow("no output device: still recorded") << QByteArray() << false << 0 << false;
 }
 
 void TestAudioSocket::aacDecodesTheTone()
 {
     QFETCH(QByteArray, prefix);
+    QFETCH(bool, withCrc);
     QFETCH(int, devices);
     QFETCH(bool, played);
     SettingConfig::getInstance()->isSupportAudioQuickMode = false;
+    QByteArray stream = m_aac;
+    if (withCrc) {
+        // protection_absent cleared: two CRC bytes after each header, which
+        // must not reach the decoder.
+        stream.clear();
+        for (int i = 0; i < m_aacFrames.size(); ++i) {
+            const int end = i + 1 < m_aacFrames.size() ? m_aacFrames[i + 1] : m_aac.size();
+            QByteArray frame = m_aac.mid(m_aacFrames[i], end - m_aacFrames[i]);
+            const int length = frame.size() + 2;
+            frame[1] = char(uchar(frame[1]) & 0xFE);
+            frame[3] = char((uchar(frame[3]) & 0xFC) | (length >> 11));
+            frame[4] = char((length >> 3) & 0xFF);
+            frame[5] = char((uchar(frame[5]) & 0x1F) | ((length & 7) << 5));
+            frame.insert(7, QByteArray::fromHex("A5A5"));
+            stream += frame;
+        }
+    }
     Link link;
     link.backend->devices = devices;
     link.backend->openFails = devices == 0;
     QVERIFY(link.open());
-    link.send(prefix + m_aac, 7);
+    link.send(prefix + stream, 7);
     // One chunk of 1024 stereo samples per AAC frame.
     QTRY_COMPARE_WITH_TIMEOUT(link.collect(), m_aacFrames.size(), 10000);
     QVERIFY(link.recordSizesOk);
