@@ -122,7 +122,6 @@ private:
     std::atomic<qint64> m_lastOpenMs{0};
     bool m_openFailureLogged = false; // consume thread only
     int m_pendingPayload = 0;
-    int m_pendingHeaderExtra = 0;
     std::atomic<bool> m_consuming{false};
     std::atomic<bool> m_quitting{false};
     int m_chunkSize = kChunkSize;
