@@ -148,6 +148,7 @@ private slots:
     void quittingIsPerSocket();
     void recordAndMuteSwitches_data();
     void recordAndMuteSwitches();
+    void recordQueueIsBounded();
     void equalizerShapesQuickMode();
     void debugDumpHoldsRawBytes();
     void platformOutput_data();
@@ -529,6 +530,28 @@ void TestAudioSocket::recordAndMuteSwitches()
         QVERIFY(link.backend->played().isEmpty());
     config->isRecording = false;
     QVERIFY(link.audio->takeRecordAudio() == nullptr);
+}
+
+void TestAudioSocket::recordQueueIsBounded()
+{
+    // A recorder that never takes its sound: the queue keeps the newest
+    // minute or so, in order, and stops growing.
+    const int extra = 50;
+    const int chunks = AudioSocket::kMaxRecordItems + extra;
+    const QByteArray input = AudioTest::toneWithNoise(440, 0.5, chunks * 1024);
+    Link link;
+    QVERIFY(link.open());
+    link.send(input + QByteArray(100, 'x'), 13, 1 << 20);
+    QTRY_COMPARE_WITH_TIMEOUT(link.audio->bytesAvailable(), qint64(100), 30000);
+    QCOMPARE(link.collect(), AudioSocket::kMaxRecordItems);
+    QVERIFY(link.recordSizesOk);
+    QCOMPARE(sha(link.recorded), sha(input.mid(extra * kChunk)));
+    // Taking makes room again: what comes next is queued whole.
+    // (The 100 marker bytes still buffered lead the next chunk.)
+    const QByteArray more = AudioTest::toneWithNoise(1000, 0.5, 3 * 1024).left(3 * kChunk - 100);
+    link.send(more, 14);
+    QTRY_COMPARE(link.collect(), AudioSocket::kMaxRecordItems + 3);
+    QCOMPARE(link.recorded.right(3 * kChunk), QByteArray(100, 'x') + more);
 }
 
 void TestAudioSocket::equalizerShapesQuickMode()

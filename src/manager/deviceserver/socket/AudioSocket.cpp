@@ -100,6 +100,7 @@ void AudioSocket::clearRecordAudio()
         delete item;
     }
     m_recordList.clear();
+    m_recordDropped = 0;
 }
 
 int AudioSocket::waitingPlayItems()
@@ -319,6 +320,17 @@ void AudioSocket::pushRecordAudio(PcmItem* item)
         av_free(item->data);
         delete item;
         return;
+    }
+    // A recorder that stopped taking sound (its loop busy elsewhere, or no
+    // recorder at all while the flags are set) must not make the queue grow
+    // for as long as the session lasts.
+    if (m_recordList.size() >= kMaxRecordItems) {
+        PcmItem* oldest = m_recordList.takeFirst();
+        av_free(oldest->data);
+        delete oldest;
+        if (m_recordDropped++ % 1000 == 0)
+            qWarning() << "AudioSocket: the recorder takes no sound, oldest queued sound dropped,"
+                       << m_recordDropped << "chunks so far";
     }
     m_recordList.append(item);
 }

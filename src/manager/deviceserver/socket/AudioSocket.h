@@ -15,7 +15,9 @@
 // record list and is only ever taken inside the play lock or alone.
 // Ownership: owns the consume thread and worker, the decoder, the equalizer,
 // the queued items and the dump file. Items from takeRecordAudio() belong to
-// the caller (data freed with av_free, item with delete).
+// the caller (data freed with av_free, item with delete). The record list
+// holds at most kMaxRecordItems copies; a recorder that falls further behind
+// loses the oldest sound, not the PC's memory.
 // Units: sample rates in Hz; sizes in bytes; quick-mode chunks of 4096 bytes
 // (1024 stereo sample frames).
 
@@ -54,6 +56,9 @@ public:
     static constexpr int kAacRate = 44100;
     static constexpr int kChunkSize = 4096;
     static constexpr int kAdtsHeaderSize = 7;
+    // Record copies kept for a recorder that does not take them (about a
+    // minute of sound at 48 kHz); beyond it the oldest copy goes.
+    static constexpr int kMaxRecordItems = 60 * kQuickModeRate / (kChunkSize / 4) + 1;
 
     // `backend` is the sound output to play through; null means the
     // platform's (QAudioOutput).
@@ -127,6 +132,7 @@ private:
     int m_chunkSize = kChunkSize;
     int m_loggedFormat = -1;
     std::mutex m_recordLock;
+    int m_recordDropped = 0; // under the record lock
     SilenceRunGate m_aacSilence;
     SilenceRunGate m_quickSilence;
     CatchUpDropper m_dropper; // consume thread only
