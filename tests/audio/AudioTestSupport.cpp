@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 class CaptureAudioSink : public AudioOutputSink
@@ -17,13 +18,14 @@ public:
         return !m_owner->openFails.load();
     }
     int periodSize() const override { return m_owner->period.load(); }
-    int bytesFree() const override { return m_owner->stalled.load() ? 0 : 1 << 20; }
+    int bytesFree() const override { return m_owner->stalled.load() ? 0 : m_owner->freeBytes.load(); }
     qint64 write(const char* data, qint64 len) override
     {
         if (m_owner->stalled.load())
             return 0;
         while (m_owner->holdWrites.load())
             QThread::msleep(1);
+        len = std::min<qint64>(len, m_owner->freeBytes.load());
         std::lock_guard<std::mutex> lock(m_owner->m_lock);
         m_owner->m_played.append(data, int(len));
         return len;

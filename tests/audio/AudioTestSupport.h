@@ -29,6 +29,8 @@ public:
     std::atomic<bool> openFails{false};
     std::atomic<bool> stalled{false};
     std::atomic<int> period{4096};
+    // Room in the device's buffer; a write takes at most this much.
+    std::atomic<int> freeBytes{1 << 20};
     // While set, a write waits (the consume thread is held inside playPCM).
     std::atomic<bool> holdWrites{false};
 

@@ -143,6 +143,8 @@ private slots:
     void longSilenceIsDropped();
     void backlogStaysBounded_data();
     void backlogStaysBounded();
+    void smallDeviceBufferPlaysAll_data();
+    void smallDeviceBufferPlaysAll();
     void stopNeverHangs_data();
     void stopNeverHangs();
     void quittingIsPerSocket();
@@ -421,6 +423,35 @@ void TestAudioSocket::backlogStaysBounded()
     QTRY_COMPARE(link.audio->waitingPlayItems(), 0);
     const QString problem = checkPlayedChunks(link.backend->played(), input + more);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestAudioSocket::smallDeviceBufferPlaysAll_data()
+{
+    // Devices whose free space never reaches a whole chunk.
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("freeBytes");
+    QTest::newRow("no period size, 1000 bytes free") << 0 << 1000;
+    QTest::newRow("no period size, 3 bytes free") << -1 << 3;
+    QTest::newRow("period 1024, 1500 bytes free") << 1024 << 1500;
+}
+
+void TestAudioSocket::smallDeviceBufferPlaysAll()
+{
+    QFETCH(int, period);
+    QFETCH(int, freeBytes);
+    const QByteArray input = AudioTest::toneWithNoise(440, 0.5, 20 * 1024);
+    Link link;
+    link.backend->period = period;
+    link.backend->freeBytes = freeBytes;
+    QVERIFY(link.open());
+    link.send(input, 15);
+    QTRY_COMPARE_WITH_TIMEOUT(link.collect(), 20, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.audio->waitingPlayItems(), 0, 10000);
+    // The chunks are played whole (less catch-up drops), never given up on.
+    QTRY_VERIFY(link.backend->played().size() >= kChunk);
+    const QString problem = checkPlayedChunks(link.backend->played(), input);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(link.backend->openCount(), 1);
 }
 
 void TestAudioSocket::stopNeverHangs_data()

@@ -439,18 +439,17 @@ void AudioSocket::playPCM(char* data, int size)
 {
     if (m_quitting.load() || !data || !m_output)
         return;
-    int period = m_output->periodSize();
-    // A device that reports no period size takes the chunk in one piece.
-    if (period <= 0)
-        period = size;
+    const int period = m_output->periodSize();
     const char* next = data;
     int left = size;
     int polls = 0;
     while (left > 0) {
         if (m_quitting.load())
             return;
-        const int piece = std::min(left, period);
-        if (m_output->bytesFree() >= piece) {
+        // A device that reports no period size gets whatever fits; waiting
+        // for room for a whole chunk could wait for ever on a small buffer.
+        const int piece = period > 0 ? std::min(left, period) : std::min(left, m_output->bytesFree());
+        if (piece > 0 && m_output->bytesFree() >= piece) {
             const qint64 taken = m_output->write(next, piece);
             if (taken > 0) {
                 next += taken;
