@@ -448,7 +448,8 @@ void TestAudioSocket::smallDeviceBufferPlaysAll()
     QTRY_COMPARE_WITH_TIMEOUT(link.collect(), 20, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(link.audio->waitingPlayItems(), 0, 10000);
     // The chunks are played whole (less catch-up drops), never given up on.
-    QTRY_VERIFY(link.backend->played().size() >= kChunk);
+    // (The last one taken may still be on its way out.)
+    QTRY_VERIFY(link.backend->played().size() >= kChunk && link.backend->played().size() % kChunk == 0);
     const QString problem = checkPlayedChunks(link.backend->played(), input);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(link.backend->openCount(), 1);
