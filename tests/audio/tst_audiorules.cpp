@@ -1,11 +1,16 @@
 // The audio socket's pure rules: ADTS frame length, the silence test, the
 // long-silence rule and the catch-up dropping of the consume side.
 
+#include "AacDecoder.h"
 #include "AudioSocket.h"
 #include "CatchUpDropper.h"
 #include "SilenceRunGate.h"
 
 #include <QtTest>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 using Bools = QVector<bool>;
 using Ints = QVector<int>;
@@ -22,6 +27,8 @@ private slots:
     void silenceRun();
     void catchUp_data();
     void catchUp();
+    void decoderLog_data();
+    void decoderLog();
 };
 
 void TestAudioRules::adtsFrameLength_data()
@@ -140,6 +147,51 @@ void TestAudioRules::catchUp()
     for (int i = 0; i < pattern.size(); ++i)
         got += dropper.admit(waiting) ? 'p' : 'd';
     QCOMPARE(got, pattern);
+}
+
+namespace {
+QList<QPair<QtMsgType, QString>> g_captured;
+void captureHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    g_captured << qMakePair(type, message);
+}
+} // namespace
+
+void TestAudioRules::decoderLog_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("type"); // -1: dropped
+    QTest::newRow("fatal") << AV_LOG_FATAL << int(QtCriticalMsg);
+    QTest::newRow("error") << AV_LOG_ERROR << int(QtCriticalMsg);
+    QTest::newRow("between error and warning") << AV_LOG_ERROR + 4 << -1;
+    QTest::newRow("warning") << AV_LOG_WARNING << int(QtWarningMsg);
+    QTest::newRow("between warning and info") << AV_LOG_WARNING + 1 << -1;
+    QTest::newRow("info") << AV_LOG_INFO << int(QtInfoMsg);
+    QTest::newRow("verbose") << AV_LOG_VERBOSE << -1;
+}
+
+// The audio decoder's FFmpeg messages reach the log with the audio prefix,
+// by the same levels as the video ones, cut at 1024 bytes.
+void TestAudioRules::decoderLog()
+{
+    QFETCH(int, level);
+    QFETCH(int, type);
+    AacDecoder::installLogCallback();
+    g_captured.clear();
+    QtMessageHandler previous = qInstallMessageHandler(captureHandler);
+    av_log(nullptr, level, "  frame %d of %s\n", 7, "seven");
+    const QByteArray longText(3000, 'a');
+    av_log(nullptr, level, "%s", longText.constData());
+    qInstallMessageHandler(previous);
+    av_log_set_callback(av_log_default_callback);
+    if (type < 0) {
+        QVERIFY(g_captured.isEmpty());
+        return;
+    }
+    QCOMPARE(g_captured.size(), 2);
+    QCOMPARE(int(g_captured[0].first), type);
+    QCOMPARE(g_captured[0].second, QString("[Audio Decode FFmpeg]   frame 7 of seven"));
+    QCOMPARE(g_captured[1].second.size(), int(strlen("[Audio Decode FFmpeg] ")) + 1023);
 }
 
 QTEST_GUILESS_MAIN(TestAudioRules)

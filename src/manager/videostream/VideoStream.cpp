@@ -4,6 +4,7 @@
 #include "VideoSocket.h"
 #include "VideoSocketRequest.h"
 
+#include "FfmpegLog.h"
 #include "SettingConfig.h"
 
 #include <QDateTime>
@@ -26,34 +27,7 @@ bool debugLogging()
 
 void avLogCallback(void* /*avcl*/, int level, const char* fmt, va_list vl)
 {
-    // Only the named levels up to info are kept; verbose, debug, trace and
-    // anything between the named levels are dropped before formatting.
-    if (level != AV_LOG_PANIC && level != AV_LOG_FATAL && level != AV_LOG_ERROR && level != AV_LOG_WARNING
-        && level != AV_LOG_INFO)
-        return;
-    char text[1024];
-    std::vsnprintf(text, sizeof(text), fmt, vl);
-    QString message = QString::fromUtf8(text);
-    while (message.endsWith(QLatin1Char('\n')))
-        message.chop(1);
-    message.prepend(QStringLiteral("[Video Decode FFmpeg] "));
-    switch (level) {
-    case AV_LOG_PANIC:
-    case AV_LOG_FATAL:
-        // Logged, but not at Qt's fatal level: that would abort the program
-        // for a message about one stream.
-        qCritical("%s", qUtf8Printable(message));
-        break;
-    case AV_LOG_ERROR:
-        qCritical("%s", qUtf8Printable(message));
-        break;
-    case AV_LOG_WARNING:
-        qWarning("%s", qUtf8Printable(message));
-        break;
-    default:
-        qInfo("%s", qUtf8Printable(message));
-        break;
-    }
+    FfmpegLog::forward("[Video Decode FFmpeg] ", level, fmt, vl);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "AacDecoder.h"
 
+#include "FfmpegLog.h"
+
 #include <QDebug>
 #include <QString>
 
@@ -16,25 +18,9 @@ extern "C" {
 namespace {
 constexpr int kOutBytesPerFrame = 4; // s16 x 2 channels
 
-void avLogCallback(void* avcl, int level, const char* fmt, va_list args)
+void avLogCallback(void* /*avcl*/, int level, const char* fmt, va_list args)
 {
-    Q_UNUSED(avcl)
-    if (level > AV_LOG_INFO)
-        return;
-    char buffer[1024];
-    vsnprintf(buffer, sizeof buffer, fmt, args);
-    const QString text = QStringLiteral("[Audio Decode FFmpeg] ") + QString::fromUtf8(buffer).trimmed();
-    if (level <= AV_LOG_FATAL) {
-        // A library message must never end the process, so the fatal levels
-        // are logged as critical.
-        qCritical("%s", qUtf8Printable(text));
-    } else if (level <= AV_LOG_ERROR) {
-        qCritical().noquote() << text;
-    } else if (level <= AV_LOG_WARNING) {
-        qWarning().noquote() << text;
-    } else {
-        qInfo().noquote() << text;
-    }
+    FfmpegLog::forward("[Audio Decode FFmpeg] ", level, fmt, args);
 }
 } // namespace
 
