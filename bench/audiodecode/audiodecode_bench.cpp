@@ -5,7 +5,7 @@
 
 #include "AacDecoder.h"
 #include "AudioFilterUtil.h"
-#include "AudioOutputSink.h"
+#include "AudioOutputBackend.h"
 #include "AudioSocket.h"
 #include "SettingConfig.h"
 

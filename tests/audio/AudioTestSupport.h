@@ -2,7 +2,7 @@
 // Helpers of the audio tests: a capturing sound output, test signals made
 // independently of the program's code, and measurements on 16-bit stereo.
 
-#include "AudioOutputSink.h"
+#include "AudioOutputBackend.h"
 
 #include <QByteArray>
 #include <QList>

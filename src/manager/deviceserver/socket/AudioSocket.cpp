@@ -2,7 +2,7 @@
 
 #include "AacDecoder.h"
 #include "AudioFilterUtil.h"
-#include "AudioOutputSink.h"
+#include "AudioOutputBackend.h"
 #include "QtAudioOutputBackend.h"
 #include "SettingConfig.h"
 

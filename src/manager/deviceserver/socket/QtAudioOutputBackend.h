@@ -6,7 +6,7 @@
 // QAudioOutput lives there; availableDeviceCount() on any thread.
 // Ownership: creates sinks owned by the caller.
 
-#include "AudioOutputSink.h"
+#include "AudioOutputBackend.h"
 
 class QtAudioOutputBackend : public AudioOutputBackend
 {
