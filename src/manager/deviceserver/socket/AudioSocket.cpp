@@ -443,9 +443,22 @@ void AudioSocket::playPCM(char* data, int size)
     const char* next = data;
     int left = size;
     int polls = 0;
+    bool tail = false;
+    const bool debug = SettingConfig::getInstance()->isDebug;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 gap = m_lastPlayMs ? now - m_lastPlayMs : 0;
+    m_lastPlayMs = now;
     while (left > 0) {
         if (m_quitting.load())
             return;
+        if (!tail && (period <= 0 || left <= period)) {
+            // The last piece of the chunk.
+            tail = true;
+            if (debug)
+                qDebug() << "playPCM  leftSize = " << left << " size = " << size << " gapTime = " << gap
+                         << " product size = " << waitingPlayItems()
+                         << " out->bytesFree() = " << m_output->bytesFree();
+        }
         // A device that reports no period size gets whatever fits; waiting
         // for room for a whole chunk could wait for ever on a small buffer.
         const int piece = period > 0 ? std::min(left, period) : std::min(left, m_output->bytesFree());
@@ -462,10 +475,12 @@ void AudioSocket::playPCM(char* data, int size)
         if (polls > kPollsBeforeDeviceCheck) {
             if (m_backend->availableDeviceCount() == 0) {
                 m_outputOk.store(false);
-                qDebug() << (left > period ? "playPCM  no availableDevices exit 1"
-                                           : "playPCM   no availableDevices  exit 2");
+                qDebug() << (tail ? "playPCM   no availableDevices  exit 2"
+                                  : "playPCM  no availableDevices exit 1");
                 return;
             }
+            if (tail && debug)
+                qDebug() << "playPCM    availableDevices  size > 0 continue";
             if (polls >= kMaxPolls) {
                 // The device exists but takes nothing: give the chunk up and
                 // let the next item reopen the output (trimming the backlog).
@@ -477,9 +492,6 @@ void AudioSocket::playPCM(char* data, int size)
         }
         QThread::msleep(kPollMs);
     }
-    if (SettingConfig::getInstance()->isDebug)
-        qDebug() << "playPCM  leftSize = " << left << " size = " << size
-                 << " out->bytesFree() = " << m_output->bytesFree();
 }
 
 bool AudioSocket::restartDue() const

@@ -138,4 +138,5 @@ private:
     CatchUpDropper m_dropper; // consume thread only
     bool m_resyncing = false;
     qint64 m_lastReadMs = 0;
+    qint64 m_lastPlayMs = 0; // consume thread only
 };
