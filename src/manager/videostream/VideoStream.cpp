@@ -284,6 +284,16 @@ bool VideoStream::pushPacket(AVPacket* packet)
         int offset = 0;
         if (m_hasPending) {
             offset = m_pending->size;
+            // Configuration packets keep piling up until a media packet comes:
+            // the merged packet is held to the same bound as one from the
+            // network. Over it, the pending bytes are dropped with this packet,
+            // so the next configuration starts clean.
+            if (packet->size > static_cast<int>(kMaxPacketSize) - offset) {
+                qCritical("Could not grow packet");
+                m_hasPending = false;
+                av_packet_unref(m_pending);
+                return false;
+            }
             if (av_grow_packet(m_pending, packet->size) < 0) {
                 qCritical("Could not grow packet");
                 return false;
