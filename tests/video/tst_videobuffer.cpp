@@ -23,12 +23,15 @@ Q_DECLARE_METATYPE(QList<QSize>)
 
 namespace {
 std::atomic<int> g_filterBuilds{0};
+QStringList g_filterLog; // the filter's own lines, GUI thread only
 QtMessageHandler g_previousHandler = nullptr;
 
 void countingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message == QLatin1String("Scale rending frame."))
         ++g_filterBuilds;
+    if (message.startsWith(QLatin1String("init_filter")) || message.startsWith(QLatin1String("filterStr")))
+        g_filterLog << message;
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
@@ -287,6 +290,7 @@ void TestVideoBuffer::portraitFilter()
     VideoBuffer buffer;
     QVERIFY(buffer.init(false));
     g_filterBuilds = 0;
+    g_filterLog.clear();
     QSize out;
     int format = -1;
     for (const QSize& size : frames) {
@@ -304,6 +308,14 @@ void TestVideoBuffer::portraitFilter()
     QCOMPARE(format, int(AV_PIX_FMT_YUV420P));
     QCOMPARE(g_filterBuilds.load(), builds);
     QCOMPARE(buffer.isFilterBuilt(), built);
+    if (builds == 1 && built) {
+        // The phone's size and the graph text, as the log has always shown them.
+        const QString description = VideoBuffer::portraitFilterDescription(device.width(), device.height());
+        QCOMPARE(g_filterLog, QStringList({QString("init_filter scaleHeight:%1,scaleWidth:%2")
+                                                   .arg(device.height())
+                                                   .arg(device.width()),
+                                           "filterStr " + description}));
+    }
     QCOMPARE(buffer.rescaleFrame(nullptr), static_cast<AVFrame*>(nullptr));
     buffer.deInit();
     QVERIFY(!buffer.isFilterBuilt());

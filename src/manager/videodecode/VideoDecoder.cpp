@@ -127,6 +127,6 @@ void VideoDecoder::countPushTime(int ms)
     averageDecodeTime = average;
     emit onDecodeFrameTimeChange(average, largest);
     if (debugLogging())
-        qDebug() << kStatsWindow << "  frame average time == " << average << " castAllTime == " << sum
+        qDebug().nospace().noquote() << kStatsWindow << "  frame average time == " << average << " castAllTime == " << sum
                  << " castCount = " << count;
 }

@@ -207,7 +207,7 @@ void VideoStream::run()
                 break;
             }
             if (debugLogging())
-                qDebug() << " recvPacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
+                qDebug().nospace().noquote() << " recvPacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
             QMutexLocker locker(&m_listLock);
             m_packets->append(packet);
             emit consumePacket();
@@ -258,7 +258,7 @@ void VideoStream::onConsumePacket()
         pushPacket(packet);
         av_packet_free(&packet);
         if (debugLogging())
-            qDebug() << " consumePacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
+            qDebug().nospace().noquote() << " consumePacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
 
         locker.relock();
         m_consuming = false;
@@ -268,7 +268,7 @@ void VideoStream::onConsumePacket()
         if (m_packets->size() < kBacklogLoop)
             return;
         if (debugLogging())
-            qDebug() << "goto retry  productPacketList->size() = " << m_packets->size();
+            qDebug().nospace().noquote() << "goto retry  productPacketList->size() = " << m_packets->size();
     }
 }
 
