@@ -275,8 +275,8 @@ void VideoStream::onConsumePacket()
 bool VideoStream::pushPacket(AVPacket* packet)
 {
     const bool isConfig = packet->pts == AV_NOPTS_VALUE;
-    // An empty media packet would read as "end of stream" to the decoder and
-    // stop all decoding; there is nothing in it to show.
+    // An empty media packet holds no picture: the decoder would only refuse
+    // it, and a pending configuration waits for a packet that has one.
     if (!isConfig && packet->size == 0)
         return true;
     AVPacket* target = packet;
