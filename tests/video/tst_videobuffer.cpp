@@ -140,16 +140,33 @@ void TestVideoBuffer::decodeStatistics()
     QVERIFY(decoder.open(avcodec_find_decoder(AV_CODEC_ID_H264)));
     QSignalSpy report(&decoder, &VideoDecoder::onDecodeFrameTimeChange);
     decoder.averageDecodeTime = -1.0f;
+    constexpr int kHeldPush = 50;
+    constexpr int kHeldMs = 400;
     for (int i = 0; i < VideoDecoder::kStatsWindow; ++i) {
         QCOMPARE(report.count(), 0);
         AVPacket* p = makePacket(i == 0 ? m_stream.config + m_stream.units[0] : m_stream.units[i], i);
-        QVERIFY(decoder.push(p));
+        if (i == kHeldPush) {
+            // The GUI holds the frame lock (a slow copy) while this packet
+            // decodes: waiting for the hand-off is not decoding time.
+            buffer.lock();
+            bool ok = false;
+            QThread* pusher = QThread::create([&]() { ok = decoder.push(p); });
+            pusher->start();
+            QThread::msleep(kHeldMs);
+            buffer.unlock();
+            QVERIFY(pusher->wait(10000));
+            delete pusher;
+            QVERIFY(ok);
+        } else {
+            QVERIFY(decoder.push(p));
+        }
         av_packet_free(&p);
     }
     QCOMPARE(report.count(), 1);
     QVERIFY(decoder.averageDecodeTime.load() >= 0.0f);
     QCOMPARE(report[0][0].toFloat(), decoder.averageDecodeTime.load());
     QVERIFY(report[0][1].toInt() >= 0);
+    QVERIFY2(report[0][1].toInt() < kHeldMs / 2, qPrintable(QString::number(report[0][1].toInt())));
     decoder.close();
     buffer.deInit();
 }
