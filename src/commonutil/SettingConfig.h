@@ -1,0 +1,227 @@
+#pragma once
+// The one settings object of the process: the only road to the two settings
+// files (config.ini: tool settings; userdata.ini: the user's choices) and the
+// holder of the run-time state shared by the subsystems during a session.
+//
+// Thread: any. Each store serialises its accessors with its own lock and
+// reads and writes group-qualified keys ("common/Key"), so no group state is
+// ever shared between callers. Scalar run-time fields are atomics; the two
+// text and two size fields are copied whole under one small lock.
+// Ownership: created on the first getInstance() call and kept for the whole
+// process; it owns both stores. Getters read the file-backed store at each
+// call; setters hand the value to the store at once (the file is written on
+// the store's own schedule, and by sync()).
+
+#include "Locked.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+#include <memory>
+
+class QSettings;
+
+class SettingConfig : public QObject
+{
+    Q_OBJECT
+public:
+    static SettingConfig* getInstance();
+    // <AppData>/QVX/config, worked out on the first call and kept.
+    static QString getConfigDir();
+
+    // The stored keys. The order is the order of the key table in the source.
+    enum class Key {
+        AdbPath, CodecOptions, LogLevel, Mipmap, PushFilePath, ServerPath, ServerVersion,
+        UseDesktopOpenGL,
+        AnchorModeNotice, AudioEffect, AudioSource, AutoConnect, BitRateIndex, Brightness,
+        ConfigVersion, Contrast, DisplayChange, DisplayQuality, EncodeIndex, Exposure,
+        FirstNotice, FpsIndex, FramelessWindow, FrameRateIndex, GammaSize, HighFps,
+        HueAdjust, KeyboardAlpha, MaxSizeIndex, MouseControl, MouseControlNeverAsk,
+        RecordLogo, RecordNoticeAgain, RecordFormatIndex, RecordPath, RotationIndex,
+        Sharpness, SingleWindow, Saturation, ToolVersion, VideoContent,
+        Count
+    };
+    enum class Store { Tool, User };
+    // Key name as written in the file, its store, and its default (an invalid
+    // variant where the default is computed or given by the caller).
+    struct KeyInfo {
+        const char* name;
+        Store store;
+        QMetaType::Type type;
+        QVariant defaultValue;
+    };
+    static const KeyInfo& keyInfo(Key key);
+
+    // Generic access, used by the named accessors below and by tests.
+    QVariant value(Key key) const;
+    void setValue(Key key, const QVariant& value);
+
+    // Writes both stores to disk now: after writes that must survive a crash,
+    // at exit and before a restart.
+    void sync();
+
+    // ---- config.ini
+    QString getAdbPath() const;
+    QString getCodecOptions() const;
+    QString getLogLevel() const;
+    int getMipmap() const;
+    void setMipmap(int value);
+    QString getPushFilePath() const;
+    QString getServerPath() const;
+    QString getServerVersion() const;
+    int getUseDesktopOpenGL() const;
+    // Synced at once: the one-shot renderer reset must survive a crash.
+    void setUseDesktopOpenGL(int value);
+
+    // ---- userdata.ini
+    bool getAnchorModeNotice() const;
+    void setAnchorModeNotice(bool value);
+    int getAudioEffect() const;
+    void setAudioEffect(int value);
+    int getAudioSource() const;
+    void setAudioSource(int value);
+    bool getAutoConnect() const;
+    void setAutoConnect(bool value);
+    int getBitRateIndex() const;
+    void setBitRateIndex(int value);
+    float getBrightness() const;
+    void setBrightness(float value);
+    QString getConfigVersion(const QString& defaultValue) const;
+    float getContrast() const;
+    void setContrast(float value);
+    int getDisplayChange() const;
+    void setDisplayChange(int value);
+    int getDisplayQuality() const;
+    void setDisplayQuality(int value);
+    int getEncodeIndex() const;
+    void setEncodeIndex(int value);
+    float getExposure() const;
+    void setExposure(float value);
+    bool getFirstNotice() const;
+    void setFirstNotice(bool value);
+    int getFpsIndex() const;
+    void setFpsIndex(int value);
+    bool getFramelessWindow() const;
+    int getFrameRateIndex() const;
+    void setFrameRateIndex(int value);
+    float getGammaSize() const;
+    void setGammaSize(float value);
+    bool getHighFps() const;
+    void setHighFps(bool value);
+    float getHueAdjust() const;
+    void setHueAdjust(float value);
+    float getKeyboardAlpha() const;
+    void setKeyboardAlpha(float value);
+    int getMaxSizeIndex() const;
+    void setMaxSizeIndex(int value);
+    float getMouseControl() const;
+    void setMouseControl(float value);
+    bool getMouseControlNeverAsk() const;
+    void setMouseControlNeverAsk(bool value);
+    bool getRecordLogo() const;
+    void setRecordLogo(bool value);
+    bool getRecordNoticeAgain() const;
+    void setRecordNoticeAgain(bool value);
+    int getRecordFormatIndex() const;
+    void setRecordFormatIndex(int value);
+    // Default: the movies location + "/QVX", worked out at every call.
+    QString getRecordPath() const;
+    void setRecordPath(const QString& value);
+    int getRotationIndex() const;
+    void setRotationIndex(int value);
+    float getSharpness() const;
+    void setSharpness(float value);
+    bool getSingleWindow() const;
+    void setSingleWindow(bool value);
+    float getSaturation() const;
+    void setSaturation(float value);
+    QString getToolVersion(const QString& defaultValue) const;
+    bool getVideoContent() const;
+    void setVideoContent(bool value);
+
+    // ---- run-time accessors (never stored)
+    void setDebugMode(bool debug);
+    bool isDebugMode() const;
+    void setIsGame(bool game);
+    // Whether the phone's foreground app counts as a game: the phone's own
+    // flag, or the package is one of the known game packages.
+    bool isGame() const;
+    void setAppSwitchBlocked(bool blocked);
+    bool isAppSwitchBlocked() const;
+    void setFontEnhance(bool enhance);
+    bool isFontEnhance() const;
+    void setShowSize(int width, int height);
+    // Ignores a rate of 0 or less, so the rate stays usable as a divisor.
+    void setPhoneRefreshRate(int rate);
+    int getVideoContainerFlag() const;
+
+private:
+    // Guards the whole-value run-time fields below; declared before them.
+    mutable QMutex m_valueLock;
+
+public:
+    // ---- shared run-time fields, start values set here
+    std::atomic<bool> isDebug{false};
+    std::atomic<bool> isCheckNetworkDelay{true};
+    std::atomic<bool> isAudioEffectChanged{false};
+    std::atomic<int> audioEffectPreset{0};
+    // Equaliser gain of band i in dB, band i centred at 31.25 * 2^i Hz.
+    std::atomic<float> eqGains[10] = {};
+    std::atomic<bool> isFontEnhanceFlag{true};
+
+    Locked<QSize> showSize{&m_valueLock, QSize()};
+    std::atomic<bool> isGameFlag{false};
+    std::atomic<bool> isAppSwitchBlockedFlag{false};
+    Locked<QString> currentPackage{&m_valueLock, QString()};
+    std::atomic<bool> isAnchorMode{false};
+    std::atomic<bool> isSmallMirror{false};
+    std::atomic<bool> isScreenExpanding{false};
+    std::atomic<bool> isFpsControl{false};
+    std::atomic<bool> isScreenDimOff{false};
+    std::atomic<bool> isKeyguard{false};
+    std::atomic<bool> isFullScreen{false};
+    std::atomic<int> phoneRefreshRate{60};
+    std::atomic<float> showRatio{0.0f};
+    Locked<QSize> deviceSize{&m_valueLock, QSize()};
+    std::atomic<bool> isSupportFpsLimitFeature{false};
+    Locked<QString> currentUsbType{&m_valueLock, QString()};
+    std::atomic<bool> isRetryOnTimeout{true};
+    std::atomic<bool> isConnect{false};
+    std::atomic<float> displayScale{0.0f};
+    std::atomic<bool> isSupportBitAndSound{false};
+    std::atomic<bool> isSupportSoundDtsType{false};
+    std::atomic<bool> isSupportAudioQuickMode{false};
+    std::atomic<bool> isDeviceReplugged{false};
+    std::atomic<bool> isRestartPending{false};
+    std::atomic<bool> isRecording{false};
+    std::atomic<bool> isAudioMute{false};
+    std::atomic<bool> isSupportPrivateMode{false};
+    std::atomic<bool> isSupportEarphoneDts{false};
+    std::atomic<bool> isPrivacyMode{true};
+    std::atomic<bool> isMiddleButtonUsed{false};
+    std::atomic<bool> isSupportChangeResolution{false};
+    std::atomic<bool> isSupportDtsExternalEffect{false};
+    std::atomic<bool> isSupportHighFps{false};
+    std::atomic<bool> isRecordAudio{true};
+    std::atomic<int> isEnglish{0};
+    std::atomic<bool> isHuntingMode{false};
+
+    ~SettingConfig() override;
+
+private:
+    SettingConfig();
+
+    struct StoreHandle {
+        mutable QMutex lock;
+        std::unique_ptr<QSettings> settings;
+    };
+    StoreHandle& handle(Store store) const;
+    QVariant read(Key key, const QVariant& defaultValue) const;
+
+    mutable StoreHandle m_tool;
+    mutable StoreHandle m_user;
+};
