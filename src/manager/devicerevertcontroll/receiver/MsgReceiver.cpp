@@ -61,6 +61,11 @@ void MsgReceiver::setClock(std::function<qint64()> clock)
     m_clock = clock ? std::move(clock) : std::function<qint64()>(monotonicMs);
 }
 
+bool MsgReceiver::isWatchdogActive() const
+{
+    return m_watchdog && m_watchdog->isActive();
+}
+
 qint64 MsgReceiver::now() const
 {
     return m_clock();

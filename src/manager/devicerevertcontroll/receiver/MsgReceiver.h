@@ -36,6 +36,7 @@ public:
 
     // Test seam: the monotonic millisecond clock used for the heartbeat.
     void setClock(std::function<qint64()> clock);
+    bool isWatchdogActive() const;
 
     // Untrusted-input rules, kept apart so that a table reaches them.
     static bool isValidPackageName(const QString& name);
