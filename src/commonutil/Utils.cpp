@@ -1,0 +1,435 @@
+#include "Utils.h"
+
+#include "DesktopEntries.h"
+#include "LinuxCpuInfo.h"
+#include "LinuxDmiInfo.h"
+#include "LinuxMemInfo.h"
+#include "PciGraphicsAdapters.h"
+#include "ProcessModules.h"
+#include "ProcessTable.h"
+#include "WindowDeviceInfo.h"
+#include "X11WindowTitles.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QSysInfo>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+#include <unistd.h>
+
+QMap<QString, QSize> gWindowSizeMapVertical;
+QMap<QString, QSize> gWindowSizeMapHorizontal;
+QMap<QString, QString> gPresetNameMap;
+QStringList gWindowTitles;
+QMutex gWindowTitlesMutex;
+
+namespace {
+
+constexpr int kCommandTimeoutMs = 30000;
+// How long a bridge process gets to end on SIGTERM before SIGKILL.
+constexpr int kKillGraceMs = 1000;
+
+// Device-bridge executables that may be left running by this or an earlier
+// run; matched against the whole process name only, so tools such as
+// "qdbus" or "adbd" are never hit.
+const QStringList& bridgeProcessNames()
+{
+    static const QStringList names{QStringLiteral("adb"), QStringLiteral("kadb"), QStringLiteral("wdb"),
+                                   QStringLiteral("qdb")};
+    return names;
+}
+
+// The bridges whose server would hold the phone's bridge connection.
+const QStringList& adbProcessNames()
+{
+    static const QStringList names{QStringLiteral("adb"), QStringLiteral("kadb")};
+    return names;
+}
+
+QMutex gCpuProbeMutex;
+std::atomic<float> gCachedScreenInches{0.0f};
+
+} // namespace
+
+Utils::CpuCountProbe& Utils::cpuCountProbe()
+{
+    static CpuCountProbe probe;
+    return probe;
+}
+
+Utils* Utils::getInstance()
+{
+    // A function-local static is built once; concurrent first callers wait.
+    static Utils* const instance = new Utils();
+    return instance;
+}
+
+Utils::Utils()
+{
+    if (gWindowSizeMapVertical.isEmpty() || gWindowSizeMapHorizontal.isEmpty())
+        initWindowSizeMaps();
+    const QPair<int, int> counts = getCpuCoreCount();
+    cpuCores = counts.first;
+    cpuLogicalProcessors = counts.second;
+}
+
+void Utils::setCpuCountProbe(CpuCountProbe probe)
+{
+    {
+        QMutexLocker lock(&gCpuProbeMutex);
+        cpuCountProbe() = std::move(probe);
+    }
+    Utils* utils = getInstance();
+    const QPair<int, int> counts = utils->getCpuCoreCount();
+    utils->cpuCores = counts.first;
+    utils->cpuLogicalProcessors = counts.second;
+}
+
+QPair<int, int> Utils::getCpuCoreCount()
+{
+    CpuCountProbe probe;
+    {
+        QMutexLocker lock(&gCpuProbeMutex);
+        probe = cpuCountProbe();
+    }
+    if (probe)
+        return probe();
+    const LinuxCpuInfo cpu;
+    return qMakePair(cpu.physicalCores(), cpu.logicalProcessors());
+}
+
+bool Utils::isLowComputer()
+{
+    qDebug() << "isLowComputer:" << qMakePair(cpuCores, cpuLogicalProcessors);
+    return cpuCores < 6 || cpuLogicalProcessors < 12;
+}
+
+int Utils::getBitRate(int index)
+{
+    constexpr int MiB = 1048576;
+    const bool low = isLowComputer();
+    switch (index) {
+    case 0:
+        return 10 * MiB;
+    case 4:
+        return low ? 16 * MiB : 20 * MiB;
+    default:
+        return low ? 12 * MiB : 16 * MiB;
+    }
+}
+
+QString Utils::cleanCommandOutput(const QString& command, const QString& output)
+{
+    QString text = output;
+    const QString lastWord = command.split(QLatin1Char(' ')).last();
+    if (!lastWord.isEmpty())
+        text.remove(lastWord, Qt::CaseInsensitive);
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text.simplified();
+}
+
+QString Utils::runCommand(QString command)
+{
+    // No shell: the text is split into a program and its arguments, so no
+    // character of it can start a second command.
+    QStringList arguments = QProcess::splitCommand(command);
+    if (arguments.isEmpty())
+        return QString();
+    const QString program = arguments.takeFirst();
+    QProcess process;
+    process.start(program, arguments, QIODevice::ReadWrite);
+    if (!process.waitForStarted(kCommandTimeoutMs))
+        return QString();
+    process.closeWriteChannel();
+    if (!process.waitForFinished(kCommandTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+    return cleanCommandOutput(command, QString::fromLocal8Bit(process.readAllStandardOutput()));
+}
+
+QMap<QString, QString> Utils::getPresetNameMap()
+{
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        if (!gPresetNameMap.isEmpty())
+            return;
+        gPresetNameMap.insert(QStringLiteral("使命召唤_预置"), QStringLiteral(" 使命召唤_preset"));
+        gPresetNameMap.insert(QStringLiteral("绝地求生_超广角"), QStringLiteral(" 绝地求生_Ultra wide"));
+        gPresetNameMap.insert(QStringLiteral("绝地求生_预置"), QStringLiteral(" 绝地求生_preset"));
+        gPresetNameMap.insert(QStringLiteral("穿越火线_预置"), QStringLiteral(" 穿越火线_preset"));
+        gPresetNameMap.insert(QStringLiteral("和平精英_预置"), QStringLiteral(" 和平精英_preset"));
+        gPresetNameMap.insert(QStringLiteral("和平精英_超广角"), QStringLiteral(" 和平精英_Ultra wide"));
+        gPresetNameMap.insert(QStringLiteral("王者荣耀_预置"), QStringLiteral(" 王者荣耀_preset"));
+        gPresetNameMap.insert(QStringLiteral("QQ飞车_预置"), QStringLiteral(" QQ飞车_preset"));
+        gPresetNameMap.insert(QStringLiteral("跑跑卡丁车_预置"), QStringLiteral(" 跑跑卡丁车_preset"));
+    });
+    return gPresetNameMap;
+}
+
+void Utils::initWindowSizeMaps()
+{
+    struct Row
+    {
+        const char* part;
+        QSize portrait;
+        QSize landscape;
+    };
+    static const Row rows[] = {
+        {"actionButton", QSize(206, 48), QSize(206, 48)},
+        {"windowIcon", QSize(180, 48), QSize(260, 48)},
+        {"menuFrame", QSize(438, 48), QSize(1680, 48)},
+        {"mainFrame", QSize(438, 924), QSize(1680, 753)},
+        {"stateLayout", QSize(438, 48), QSize(1680, 48)},
+        {"aodSettingLayout", QSize(72, 48), QSize(90, 48)},
+        {"navigationButton", QSize(144, 48), QSize(144, 48)},
+        {"settingLayout", QSize(72, 48), QSize(144, 48)},
+        {"recordingContent", QSize(), QSize(100, 48)}, // landscape only
+        {"mainWindow", QSize(438, 1020), QSize(1680, 850)},
+    };
+    for (const Row& row : rows) {
+        const QString part = QString::fromLatin1(row.part);
+        if (row.portrait.isValid())
+            gWindowSizeMapVertical.insert(part, row.portrait);
+        gWindowSizeMapHorizontal.insert(part, row.landscape);
+    }
+}
+
+QString Utils::formatDuration(int ms)
+{
+    const int days = ms / 86400000;
+    ms -= days * 86400000;
+    const int hours = ms / 3600000;
+    ms -= hours * 3600000;
+    const int minutes = ms / 60000;
+    ms -= minutes * 60000;
+    const int seconds = ms / 1000;
+    ms -= seconds * 1000;
+
+    QString text;
+    if (days > 0)
+        text += QStringLiteral("%1d").arg(days);
+    if (hours > 0)
+        text += QStringLiteral(" %1h").arg(hours);
+    if (minutes > 0)
+        text += QStringLiteral(" %1m").arg(minutes);
+    if (seconds > 0)
+        text += QStringLiteral(" %1s").arg(seconds);
+    if (ms > 0)
+        text += QStringLiteral(" %1ms").arg(ms);
+    return text;
+}
+
+QString Utils::ByteArrayToHexString(QByteArray data)
+{
+    return QString::fromLatin1(data.toHex());
+}
+
+QByteArray Utils::HexStringToByteArray(QString& hex)
+{
+    hex = hex.trimmed();
+    // One blank after every pair, at positions 2, 5, 8, ...: (len/2 + 1/2)
+    // rounded half up, minus one, which is len/2 in whole numbers.
+    const int blanks = hex.length() / 2;
+    for (int i = 0, position = 2; i < blanks; ++i, position += 3)
+        hex.insert(position, QLatin1Char(' '));
+    hex = hex.simplified();
+
+    QByteArray bytes;
+    const QStringList pieces = hex.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& piece : pieces) {
+        bool ok = false;
+        const uint value = piece.toUInt(&ok, 16);
+        if (ok)
+            bytes.append(char(value & 0xFF));
+        else
+            qDebug() << "HexStringToByteArray: not a valid hexadecimal character" << piece;
+    }
+    return bytes;
+}
+
+// --- PC probes ---------------------------------------------------------------
+
+QString Utils::getCpuName()
+{
+    return LinuxCpuInfo().modelName();
+}
+
+QString Utils::getComputerVendor()
+{
+    return LinuxDmiInfo().vendorAndVersion();
+}
+
+QString Utils::joinAdapterDescriptions(const QStringList& descriptions)
+{
+    QString result;
+    for (const QString& description : descriptions) {
+        if (result.isEmpty())
+            result = description;
+        else if (description != QLatin1String("Microsoft Basic Render Driver"))
+            result += QLatin1Char('\n') + description;
+    }
+    return result;
+}
+
+QString Utils::dCard()
+{
+    QStringList descriptions;
+    const QList<PciGraphicsAdapters::Adapter> adapters = PciGraphicsAdapters().adapters();
+    for (const PciGraphicsAdapters::Adapter& adapter : adapters) {
+        qDebug() << "Utils dCard:" << adapter.description;
+        descriptions.append(adapter.description);
+    }
+    return joinAdapterDescriptions(descriptions);
+}
+
+bool Utils::hasGpuVendor(int index)
+{
+    if (index != 1)
+        return false;
+    // Linux names read "Intel Corporation ...", never "Intel(R)", so the
+    // vendor ids decide as well as the names.
+    constexpr quint16 kNvidia = 0x10de;
+    constexpr quint16 kIntel = 0x8086;
+    const QList<PciGraphicsAdapters::Adapter> adapters = PciGraphicsAdapters().adapters();
+    for (const PciGraphicsAdapters::Adapter& adapter : adapters) {
+        if (adapter.vendorId == kNvidia || adapter.vendorId == kIntel
+            || adapter.description.contains(QLatin1String("NVIDIA"), Qt::CaseInsensitive)
+            || adapter.description.contains(QLatin1String("Intel"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString Utils::formatMemorySize(qint64 totalBytes)
+{
+    const float gib = float(double(totalBytes) / 1073741824.0);
+    return QStringLiteral("%1GB").arg(QString::asprintf("%.1f", double(gib)));
+}
+
+QString Utils::getMemorySize()
+{
+    return formatMemorySize(LinuxMemInfo().totalBytes());
+}
+
+bool Utils::isSixtyFourBitArchitecture(const QString& cpuArchitecture)
+{
+    // "x86_64", "arm64", "ia64", "riscv64", "power64", "mips64", ... and s390x.
+    return cpuArchitecture.contains(QLatin1String("64")) || cpuArchitecture == QLatin1String("s390x");
+}
+
+QString Utils::getOsInfo()
+{
+    return QSysInfo::prettyProductName() + QLatin1Char(' ')
+        + (isSixtyFourBitArchitecture(QSysInfo::currentCpuArchitecture()) ? QStringLiteral("64Bit")
+                                                                           : QStringLiteral("32Bit"));
+}
+
+QSize Utils::getScreenSize()
+{
+    return WindowDeviceInfo().getScreenSize();
+}
+
+float Utils::diagonalInches(int widthPx, int heightPx, int dpiX, int dpiY)
+{
+    if (dpiX <= 0 || dpiY <= 0)
+        return 0.0f;
+    const double w = double(widthPx) / dpiX;
+    const double h = double(heightPx) / dpiY;
+    const double diagonal = std::sqrt(w * w + h * h);
+    return std::isfinite(diagonal) ? float(diagonal) : 0.0f;
+}
+
+float Utils::getScreenInches()
+{
+    // The desktop widget belongs to the GUI thread; elsewhere the last value
+    // read there is returned.
+    if (WindowDeviceInfo::onGuiThread() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const QDesktopWidget* desktop = QApplication::desktop();
+        gCachedScreenInches.store(
+            desktop ? diagonalInches(desktop->width(), desktop->height(), desktop->physicalDpiX(),
+                                     desktop->physicalDpiY())
+                    : 0.0f);
+    }
+    return gCachedScreenInches.load();
+}
+
+// --- processes, modules, windows, installed software -----------------------
+
+bool Utils::isAdbRunning()
+{
+    return !ProcessTable().find(adbProcessNames(), uint(::getuid())).isEmpty();
+}
+
+void Utils::killAdbProcess()
+{
+    const ProcessTable table;
+    const QList<ProcessTable::Process> victims = table.find(bridgeProcessNames(), uint(::getuid()));
+    for (const ProcessTable::Process& process : victims)
+        qDebug() << "Kill channel process" << process.name << process.pid;
+    table.terminate(victims, kKillGraceMs);
+}
+
+int Utils::CheckProcessModule()
+{
+    const std::optional<bool> hooked = ProcessModules().anyPathContains(QStringLiteral("graphics-hook"));
+    if (!hooked) {
+        qDebug() << "Get process shortcut failed";
+        return 0;
+    }
+    return *hooked ? 1 : 0;
+}
+
+int Utils::addWindowTitles(const QStringList& titles)
+{
+    QMutexLocker lock(&gWindowTitlesMutex);
+    int added = 0;
+    for (const QString& title : titles) {
+        if (!title.isEmpty() && !gWindowTitles.contains(title)) {
+            gWindowTitles.append(title);
+            ++added;
+        }
+    }
+    return added;
+}
+
+int Utils::collectWindowTitles()
+{
+    const std::optional<QStringList> titles = X11WindowTitles::visibleTitles();
+    if (!titles)
+        return 0;
+    addWindowTitles(*titles);
+    return 1;
+}
+
+QString Utils::tencentLiveAssistantName()
+{
+    return QStringLiteral("企鹅电竞直播助手");
+}
+
+bool Utils::isTencentLiveWindowOpen()
+{
+    QMutexLocker lock(&gWindowTitlesMutex);
+    return gWindowTitles.contains(tencentLiveAssistantName());
+}
+
+bool Utils::isInstallTencent()
+{
+    const QString assistant = tencentLiveAssistantName();
+    const QStringList names = DesktopEntries().names();
+    for (const QString& name : names) {
+        if (name.contains(assistant, Qt::CaseInsensitive)) {
+            qDebug() << "Install tencent live";
+            return true;
+        }
+    }
+    return false;
+}

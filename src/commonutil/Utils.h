@@ -1,0 +1,130 @@
+#pragma once
+// The process-wide utility object: the processor counts and the low-end rule
+// built on them, the recording quality limits, the per-game image adjustments
+// for the renderer, the language choice, the preset-name and window-size
+// tables, small text conversions, and the probes of the PC, its processes,
+// windows, installed software and screens.
+//
+// Thread: getInstance() is safe from any thread (the first caller builds the
+// object, concurrent callers wait). The rules and conversions keep no state and
+// may run on any thread. getScreenSize()/getScreenInches() read Qt's screens
+// on the GUI thread; elsewhere they return the values last read there.
+// collectWindowTitles() and isTencentLiveWindowOpen() share gWindowTitles
+// under its own lock. Ownership: the object lives until the process ends.
+// Units: bit rates in bits per second, sizes in pixels, durations in ms.
+
+#include <QByteArray>
+#include <QLocale>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Part sizes of the main window, portrait and landscape (width x height).
+extern QMap<QString, QSize> gWindowSizeMapVertical;
+extern QMap<QString, QSize> gWindowSizeMapHorizontal;
+// Stored name of a built-in preset key map -> its name in the English interface.
+extern QMap<QString, QString> gPresetNameMap;
+// Titles of visible top-level windows seen so far; only ever added to.
+extern QStringList gWindowTitles;
+extern QMutex gWindowTitlesMutex;
+
+class Utils : public QObject
+{
+    Q_OBJECT
+public:
+    // Measures the processor counts: (physical cores, logical processors),
+    // 0 for a count that could not be read.
+    using CpuCountProbe = std::function<QPair<int, int>()>;
+
+    static Utils* getInstance();
+
+    // Replaces the processor measurement (tests) and measures again at once.
+    // An empty probe restores the reader of the running system.
+    static void setCpuCountProbe(CpuCountProbe probe);
+
+    int cpuCores = 0;
+    int cpuLogicalProcessors = 0;
+    QString buildDeviceName;
+
+    // --- rules ---------------------------------------------------------
+    bool isLowComputer();
+    int getBitRate(int index);
+    int getMaxFps(int index);
+    int getMaxSize(int index);
+    bool isVideoContentOff();
+    QPair<int, int> getCpuCoreCount();
+
+    // Runs a program (no shell: the text is split into program and arguments)
+    // for at most 30 s and returns its cleaned standard output. Only ever pass
+    // constant command texts.
+    QString runCommand(QString command);
+    // The cleaning step of runCommand: drops every occurrence of the command's
+    // last word (case-insensitive), all CR/LF, and simplifies white space.
+    static QString cleanCommandOutput(const QString& command, const QString& output);
+
+    // --- per-game image adjustments for the renderer --------------------
+    float getBrightness(QString package);
+    float getExposure(QString package);
+    float getContrast(QString package, int width, int height);
+    float getSaturation(QString package, int width, int height);
+    float getSharpness(QString package, int width, int height);
+    bool isPubgGame();
+
+    // --- language and tables -------------------------------------------
+    // QLocale::Language as int; reads the marker folder "local/" beside the
+    // program and sets SettingConfig::isEnglish when it decides.
+    int getUiLanguage();
+    // The same choice with the program folder given (tests).
+    int getUiLanguageIn(const QString& appDir);
+    QMap<QString, QString> getPresetNameMap();
+    static void initWindowSizeMaps();
+
+    // --- text conversions ----------------------------------------------
+    static QString formatDuration(int ms);
+    static QString ByteArrayToHexString(QByteArray data);
+    // Changes the caller's text in place: trimmed, then the pairs of digits
+    // separated by single blanks.
+    static QByteArray HexStringToByteArray(QString& hex);
+
+    // --- PC probes -----------------------------------------------------
+    QString getCpuName();
+    QString getComputerVendor();
+    // Graphics adapters, one description per line.
+    QString dCard();
+    // True when the encoder index is 1 (hardware) and an NVIDIA or Intel
+    // adapter is present.
+    bool hasGpuVendor(int index);
+    QString getMemorySize();
+    QString getOsInfo();
+    QSize getScreenSize();
+    float getScreenInches();
+
+    // --- processes, modules, windows, installed software -----------------
+    bool isAdbRunning();
+    void killAdbProcess();
+    int CheckProcessModule();
+    int collectWindowTitles();
+    bool isTencentLiveWindowOpen();
+    bool isInstallTencent();
+
+    // Pure pieces of the probes, for tests.
+    static QString formatMemorySize(qint64 totalBytes);
+    static bool isSixtyFourBitArchitecture(const QString& cpuArchitecture);
+    static QString joinAdapterDescriptions(const QStringList& descriptions);
+    static float diagonalInches(int widthPx, int heightPx, int dpiX, int dpiY);
+    // Adds titles not yet held; returns how many were added. Takes the lock.
+    static int addWindowTitles(const QStringList& titles);
+
+    // The live-streaming assistant's name.
+    static QString tencentLiveAssistantName();
+
+private:
+    Utils();
+    static CpuCountProbe& cpuCountProbe();
+};

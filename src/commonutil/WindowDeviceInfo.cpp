@@ -1,0 +1,59 @@
+#include "WindowDeviceInfo.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<int> gCachedRefreshRate{60};
+QMutex gCachedSizeMutex;
+QSize gCachedScreenSize(0, 0);
+
+} // namespace
+
+bool WindowDeviceInfo::onGuiThread()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+int WindowDeviceInfo::roundRefreshRate(double rate)
+{
+    if (!std::isfinite(rate) || rate < 0.5 || rate > 10000.0)
+        return 60;
+    return int(std::lround(rate));
+}
+
+void WindowDeviceInfo::refreshCache()
+{
+    if (!onGuiThread())
+        return;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    gCachedRefreshRate.store(primary ? roundRefreshRate(primary->refreshRate()) : 60);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const QSize size = screens.isEmpty() ? QSize(0, 0) : screens.first()->size();
+    QMutexLocker lock(&gCachedSizeMutex);
+    gCachedScreenSize = size;
+}
+
+int WindowDeviceInfo::getRefreshRate()
+{
+    refreshCache();
+    const int rate = gCachedRefreshRate.load();
+    qDebug() << " WindowDeviceInfo refreshRate == " << rate;
+    return rate;
+}
+
+QSize WindowDeviceInfo::getScreenSize()
+{
+    refreshCache();
+    QMutexLocker lock(&gCachedSizeMutex);
+    return gCachedScreenSize;
+}

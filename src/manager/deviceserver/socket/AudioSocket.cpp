@@ -1,0 +1,482 @@
+#include "AudioSocket.h"
+
+#include "AacDecoder.h"
+#include "AudioFilterUtil.h"
+#include "AudioOutputSink.h"
+#include "QtAudioOutputBackend.h"
+#include "SettingConfig.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/mem.h>
+}
+
+namespace {
+// Free-space polls of 2 ms before the device list is checked on every poll.
+constexpr int kPollsBeforeDeviceCheck = 50;
+// An output that takes nothing for this many polls (about half a second,
+// with devices present) is given up on and reopened by the next item.
+constexpr int kMaxPolls = 250;
+constexpr int kPollMs = 2;
+// With no output device, each item waits this long instead of playing.
+constexpr int kNoDeviceSleepMs = 20;
+// Items kept (the newest) when a failed output comes back.
+constexpr int kKeptAfterRestart = 2;
+} // namespace
+
+AudioSocket::AudioSocket(QObject* parent, std::shared_ptr<AudioOutputBackend> backend)
+    : QTcpSocket(parent)
+    , m_backend(backend ? std::move(backend) : std::make_shared<QtAudioOutputBackend>())
+{
+    connect(this, &QIODevice::readyRead, this, &AudioSocket::onReadyRead);
+    connect(this, &QIODevice::aboutToClose, this, &AudioSocket::quitNotify);
+    connect(this, &QAbstractSocket::disconnected, this, &AudioSocket::quitNotify);
+
+    m_decoder = new AacDecoder;
+    initDecoder();
+
+    m_playList = new QList<PcmItem*>;
+    m_consumeWorker = new QObject;
+    m_consumeThread = new QThread;
+    m_consumeThread->setObjectName(QStringLiteral("audio consume"));
+    m_consumeWorker->moveToThread(m_consumeThread);
+    // The output is destroyed on the thread that made it, after its loop ends.
+    connect(m_consumeThread, &QThread::finished, m_consumeWorker, [this] { closeOutput(); },
+            Qt::DirectConnection);
+    connect(this, &AudioSocket::playPcmInOtherThread, m_consumeWorker, [this] { consumeStep(); });
+    m_consumeThread->start();
+    const int rate = m_sampleRate.load();
+    QMetaObject::invokeMethod(m_consumeWorker, [this, rate] { openOutput(rate); }, Qt::QueuedConnection);
+
+    m_chunkSize = kChunkSize;
+    m_equalizer = new AudioFilterUtil;
+    m_equalizer->init();
+}
+
+AudioSocket::~AudioSocket()
+{
+    // The base class may still emit disconnected/aboutToClose while it is
+    // torn down; by then this part of the object is gone.
+    disconnect(this, nullptr, this, nullptr);
+    quitNotify();
+    clearRecordAudio();
+    delete m_decoder;
+    m_decoder = nullptr;
+    delete m_equalizer;
+    m_equalizer = nullptr;
+    delete m_dumpFile;
+    m_dumpFile = nullptr;
+}
+
+void AudioSocket::closeConnect()
+{
+    close();
+    deleteLater();
+}
+
+AudioSocket::PcmItem* AudioSocket::takeRecordAudio()
+{
+    QMutexLocker lock(&m_recordLock);
+    return m_recordList.isEmpty() ? nullptr : m_recordList.takeFirst();
+}
+
+void AudioSocket::clearRecordAudio()
+{
+    QMutexLocker lock(&m_recordLock);
+    for (PcmItem* item : qAsConst(m_recordList)) {
+        av_free(item->data);
+        delete item;
+    }
+    m_recordList.clear();
+}
+
+int AudioSocket::waitingPlayItems()
+{
+    QMutexLocker lock(&m_playLock);
+    return m_playList ? m_playList->size() : 0;
+}
+
+int AudioSocket::getAdtsFrameLength(const uchar* header)
+{
+    if (header[0] != 0xFF || (header[1] & 0xF0) != 0xF0)
+        return -1;
+    return ((header[3] & 0x03) << 11) | (header[4] << 3) | (header[5] >> 5);
+}
+
+bool AudioSocket::isLowVoice(const char* data, int size)
+{
+    int largest = 0;
+    int smallest = 0;
+    const uchar* bytes = reinterpret_cast<const uchar*>(data);
+    for (int i = 0; i + 1 < size; i += 8) {
+        const int value = int16_t(uint16_t(bytes[i] | (bytes[i + 1] << 8)));
+        largest = std::max(largest, value);
+        smallest = std::min(smallest, value);
+    }
+    return largest == 0 || smallest == 0;
+}
+
+void AudioSocket::openDumpFile()
+{
+    m_dumpTried = true;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    m_dumpFile = new QFile(folder + QStringLiteral("/tcpaudio.pcm"));
+    const bool opened = m_dumpFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    qDebug() << "TcpAudioSocket  audioFile opened == " << opened << " audioFile fileName "
+             << m_dumpFile->fileName();
+}
+
+void AudioSocket::onReadyRead()
+{
+    if (m_quitting.load())
+        return;
+    SettingConfig* config = SettingConfig::getInstance();
+    if (config->isDebug) {
+        if (!m_dumpTried)
+            openDumpFile();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        qDebug() << " this " << this << " onReadyRead  bytesAvailable == " << bytesAvailable()
+                 << " isSupportAudioQuickMode " << bool(config->isSupportAudioQuickMode)
+                 << " productList->size() = " << waitingPlayItems() << " gap time == "
+                 << (m_lastReadMs ? now - m_lastReadMs : 0);
+        m_lastReadMs = now;
+    }
+    if (m_reading)
+        return;
+    m_reading = true;
+    if (config->isSupportAudioQuickMode)
+        readQuickMode();
+    else
+        readAacMode();
+    m_reading = false;
+}
+
+void AudioSocket::readQuickMode()
+{
+    setSampleRate(kQuickModeRate);
+    // An odd count is ordinary (TCP keeps no write boundaries): the odd byte
+    // stays buffered with the rest of the partial chunk, so samples stay
+    // aligned.
+    while (!m_quitting.load() && bytesAvailable() >= m_chunkSize) {
+        char* chunk = new char[m_chunkSize];
+        if (read(chunk, m_chunkSize) != m_chunkSize) {
+            qWarning() << "AudioSocket: short read of a quick-mode chunk";
+            delete[] chunk;
+            break;
+        }
+        if (m_dumpFile && m_dumpFile->isOpen() && SettingConfig::getInstance()->isDebug)
+            m_dumpFile->write(chunk, m_chunkSize);
+        queueChunk(chunk, m_chunkSize, true, m_quickSilence, true, true);
+    }
+}
+
+void AudioSocket::readAacMode()
+{
+    setSampleRate(kAacRate);
+    while (!m_quitting.load()) {
+        if (m_pendingPayload <= 0) {
+            uchar header[9];
+            if (peek(reinterpret_cast<char*>(header), kAdtsHeaderSize) < kAdtsHeaderSize)
+                break;
+            const int frameLength = getAdtsFrameLength(header);
+            // protection_absent clear: two CRC bytes follow the header.
+            const int headerSize = (header[1] & 0x01) ? kAdtsHeaderSize : kAdtsHeaderSize + 2;
+            if (frameLength < headerSize) {
+                // Not a header (or one announcing less than itself): search
+                // for the next sync byte by byte.
+                if (!m_resyncing) {
+                    qWarning() << "AudioSocket: no ADTS header where one was expected, searching";
+                    m_resyncing = true;
+                }
+                char skipped;
+                read(&skipped, 1);
+                continue;
+            }
+            if (bytesAvailable() < headerSize)
+                break;
+            read(reinterpret_cast<char*>(header), headerSize);
+            if (m_resyncing) {
+                qWarning() << "AudioSocket: ADTS stream found again";
+                m_resyncing = false;
+            }
+            m_pendingPayload = frameLength - headerSize;
+            continue;
+        }
+        if (bytesAvailable() < m_pendingPayload)
+            break;
+        char* payload = new char[m_pendingPayload];
+        const qint64 got = read(payload, m_pendingPayload);
+        if (got == m_pendingPayload)
+            devcodeAAC(payload, m_pendingPayload);
+        m_pendingPayload = 0;
+        delete[] payload;
+    }
+}
+
+void AudioSocket::setSampleRate(int rate)
+{
+    if (rate == m_sampleRate.load())
+        return;
+    m_sampleRate.store(rate);
+    // The output lives on the consume thread; it is reopened there, between
+    // two items, never under a running playPCM.
+    if (m_consumeWorker)
+        QMetaObject::invokeMethod(m_consumeWorker, [this, rate] { openOutput(rate); },
+                                  Qt::QueuedConnection);
+    initDecoder();
+}
+
+void AudioSocket::initDecoder()
+{
+    if (!m_decoder->open(m_sampleRate.load()))
+        qWarning() << "AudioSocket: the AAC decoder could not be set up";
+}
+
+void AudioSocket::devcodeAAC(char* data, int size)
+{
+    const bool play = m_outputOk.load();
+    if (!play && !m_restartPosted.load() && m_consumeWorker
+        && m_backend->availableDeviceCount() > 0) {
+        m_restartPosted.store(true);
+        qDebug() << "restart the audio output ";
+        const int rate = m_sampleRate.load();
+        QMetaObject::invokeMethod(m_consumeWorker, [this, rate] { openOutput(rate); },
+                                  Qt::QueuedConnection);
+    }
+    // Decoded even without an output, so a recording still gets its sound.
+    if (!m_decoder->send(reinterpret_cast<const uint8_t*>(data), size))
+        return;
+    int bytes = 0;
+    while (uint8_t* samples = m_decoder->receive(&bytes)) {
+        if (m_loggedFormat == -1) {
+            m_loggedFormat = m_decoder->lastSampleFormat();
+            qDebug() << "devcodeAAC format:" << m_loggedFormat;
+        }
+        queueChunk(reinterpret_cast<char*>(samples), bytes, false, m_aacSilence, false, play);
+    }
+}
+
+void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, SilenceRunGate& gate,
+                             bool equalize, bool play)
+{
+    const bool lowVoice = isLowVoice(data, size);
+    auto freeData = [&] {
+        if (allocatedWithNew)
+            delete[] data;
+        else
+            av_free(data);
+    };
+    {
+        QMutexLocker lock(&m_playLock);
+        if (m_quitting.load() || !m_playList || !gate.admit(lowVoice, m_playList->size())) {
+            lock.unlock();
+            freeData();
+            return;
+        }
+        SettingConfig* config = SettingConfig::getInstance();
+        if (equalize) {
+            if (config->isAudioEffectChanged.exchange(false)) {
+                m_equalizer->release();
+                delete m_equalizer;
+                m_equalizer = new AudioFilterUtil;
+                m_equalizer->init();
+            }
+            m_equalizer->processPcmData(data, size);
+        }
+        if (config->isRecording && config->isRecordAudio) {
+            char* copy = static_cast<char*>(av_malloc(size_t(size)));
+            if (copy) {
+                memcpy(copy, data, size_t(size));
+                pushRecordAudio(new PcmItem{copy, size, lowVoice, false});
+            }
+        }
+        if (play)
+            m_playList->append(new PcmItem{data, size, lowVoice, allocatedWithNew});
+    }
+    if (play)
+        emit playPcmInOtherThread();
+    else
+        freeData();
+}
+
+void AudioSocket::pushRecordAudio(PcmItem* item)
+{
+    QMutexLocker lock(&m_recordLock);
+    if (!SettingConfig::getInstance()->isRecording) {
+        av_free(item->data);
+        delete item;
+        return;
+    }
+    m_recordList.append(item);
+}
+
+void AudioSocket::freeItem(PcmItem* item)
+{
+    if (!item)
+        return;
+    if (item->allocatedWithNew)
+        delete[] item->data;
+    else
+        av_free(item->data);
+    delete item;
+}
+
+void AudioSocket::quitNotify()
+{
+    qDebug() << "Audio quitNotify " << errorString();
+    if (m_quitting.exchange(true))
+        return;
+    const bool wasConsuming = m_consuming.load();
+    if (wasConsuming)
+        qDebug() << "TcpAudioSocket quitNotify  mEnterConsumePcm = true";
+    // Every wait on the consume thread is bounded and checks the quitting
+    // flag, so joining it ends promptly; the output is destroyed on that
+    // thread as its loop ends.
+    if (m_consumeThread) {
+        m_consumeThread->quit();
+        m_consumeThread->wait();
+        delete m_consumeThread;
+        m_consumeThread = nullptr;
+    }
+    if (wasConsuming)
+        qDebug() << "TcpAudioSocket quitNotify   finish mEnterConsumePcm = false";
+    delete m_consumeWorker;
+    m_consumeWorker = nullptr;
+    {
+        QMutexLocker lock(&m_playLock);
+        if (m_playList) {
+            for (PcmItem* item : qAsConst(*m_playList))
+                freeItem(item);
+            delete m_playList;
+            m_playList = nullptr;
+        }
+    }
+    if (m_dumpFile && m_dumpFile->isOpen())
+        m_dumpFile->close();
+    if (m_equalizer)
+        m_equalizer->release();
+}
+
+// ---- consume thread -------------------------------------------------------
+
+void AudioSocket::consumeStep()
+{
+    if (m_quitting.load())
+        return;
+    m_consuming.store(true);
+    if (!m_quitting.load())
+        consumePcmData();
+    m_consuming.store(false);
+}
+
+void AudioSocket::consumePcmData(unsigned char*, int)
+{
+    PcmItem* item = nullptr;
+    int waiting = 0;
+    {
+        QMutexLocker lock(&m_playLock);
+        if (!m_playList || m_playList->isEmpty())
+            return;
+        item = m_playList->takeFirst();
+        waiting = m_playList->size();
+    }
+    if (!m_dropper.admit(waiting)) {
+        freeItem(item);
+        return;
+    }
+    if (!m_outputOk.load()) {
+        if (m_backend->availableDeviceCount() == 0) {
+            QThread::msleep(kNoDeviceSleepMs);
+            freeItem(item);
+            return;
+        }
+        qDebug() << "restart the audio output 1";
+        openOutput(m_sampleRate.load());
+        if (m_outputOk.load()) {
+            QMutexLocker lock(&m_playLock);
+            // Play the newest sound, not what piled up while the output was gone.
+            while (m_playList && m_playList->size() > kKeptAfterRestart) {
+                freeItem(item);
+                item = m_playList->takeFirst();
+            }
+        }
+    }
+    if (m_outputOk.load() && !SettingConfig::getInstance()->isAudioMute)
+        playPCM(item->data, item->size);
+    freeItem(item);
+}
+
+void AudioSocket::playPCM(char* data, int size)
+{
+    if (m_quitting.load() || !data || !m_output)
+        return;
+    int period = m_output->periodSize();
+    // A device that reports no period size takes the chunk in one piece.
+    if (period <= 0)
+        period = size;
+    const char* next = data;
+    int left = size;
+    int polls = 0;
+    while (left > 0) {
+        if (m_quitting.load())
+            return;
+        const int piece = std::min(left, period);
+        if (m_output->bytesFree() >= piece) {
+            const qint64 taken = m_output->write(next, piece);
+            if (taken > 0) {
+                next += taken;
+                left -= int(taken);
+                polls = 0;
+                continue;
+            }
+        }
+        ++polls;
+        if (polls > kPollsBeforeDeviceCheck) {
+            if (m_backend->availableDeviceCount() == 0) {
+                m_outputOk.store(false);
+                qDebug() << (left > period ? "playPCM  no availableDevices exit 1"
+                                           : "playPCM   no availableDevices  exit 2");
+                return;
+            }
+            if (polls >= kMaxPolls) {
+                // The device exists but takes nothing: give the chunk up and
+                // let the next item reopen the output (trimming the backlog).
+                m_outputOk.store(false);
+                qWarning() << "playPCM the audio output takes no data, chunk dropped, left"
+                           << left;
+                return;
+            }
+        }
+        QThread::msleep(kPollMs);
+    }
+    if (SettingConfig::getInstance()->isDebug)
+        qDebug() << "playPCM  leftSize = " << left << " size = " << size
+                 << " out->bytesFree() = " << m_output->bytesFree();
+}
+
+void AudioSocket::openOutput(int rate)
+{
+    m_restartPosted.store(false);
+    m_output.reset();
+    m_output = m_backend->createSink();
+    const bool ok = m_output && m_output->open(rate);
+    m_outputOk.store(ok);
+    if (!ok)
+        qWarning() << "AudioSocket: the audio output could not be opened at" << rate << "Hz";
+}
+
+void AudioSocket::closeOutput()
+{
+    m_output.reset();
+}

@@ -1,0 +1,219 @@
+#include "AudioFilterUtil.h"
+
+#include "SettingConfig.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/frame.h>
+#include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
+}
+
+namespace {
+const char* const kPreset1 =
+    "equalizer=f=4000:width_type=q:width=1.43:g=10,"
+    "equalizer=f=8000:width_type=q:width=1.43:g=10,"
+    "aformat=sample_fmts=s16:channel_layouts=stereo";
+const char* const kPreset2 =
+    "equalizer=f=4000:width_type=q:width=1.43:g=15,"
+    "equalizer=f=8000:width_type=q:width=1.43:g=15,"
+    "aformat=sample_fmts=s16:channel_layouts=stereo";
+const char* const kBand = "equalizer=f=%1:width_type=q:width=1.43:g=%2,";
+const char* const kTail = "aformat=sample_fmts=s16:channel_layouts=stereo";
+constexpr int kBytesPerFrame = 4; // s16 x 2 channels
+} // namespace
+
+AudioFilterUtil::AudioFilterUtil() = default;
+
+AudioFilterUtil::~AudioFilterUtil()
+{
+    release();
+}
+
+void AudioFilterUtil::init()
+{
+    init(convertToFilterDesStr());
+}
+
+void AudioFilterUtil::init(const QString& description)
+{
+    release();
+    m_frame = av_frame_alloc();
+    if (!m_frame)
+        qDebug() << "AudioFilterUtil::init av_frame_alloc failed ";
+    m_description = description;
+    if (m_description.isEmpty())
+        return;
+    if (init_filter_graph(&m_graph, &m_source, &m_sink) < 0)
+        qDebug() << "AudioFilterUtil::init init_filter_graph failed ";
+}
+
+QString AudioFilterUtil::convertToFilterDesStr() const
+{
+    SettingConfig* config = SettingConfig::getInstance();
+    float gains[kBandCount];
+    for (int i = 0; i < kBandCount; ++i)
+        gains[i] = config->eqGains[i];
+    const QString text = describe(config->audioEffectPreset, gains);
+    qDebug() << "convertToFilterDesStr allDesStr " << text;
+    return text;
+}
+
+QString AudioFilterUtil::describe(int preset, const float* gains)
+{
+    if (preset == 1)
+        return QString::fromLatin1(kPreset1);
+    if (preset == 2)
+        return QString::fromLatin1(kPreset2);
+    QString text;
+    double centre = 31.25;
+    for (int i = 0; i < kBandCount; ++i, centre *= 2) {
+        if (gains[i] == 0.0f)
+            continue;
+        text += QString::fromLatin1(kBand)
+                    .arg(QString::number(centre, 'g', 6),
+                         QString::number(double(gains[i]), 'g', 6));
+    }
+    if (!text.isEmpty())
+        text += QString::fromLatin1(kTail);
+    return text;
+}
+
+int AudioFilterUtil::init_filter_graph(AVFilterGraph** graphOut, AVFilterContext** sourceOut,
+                                       AVFilterContext** sinkOut)
+{
+    const AVFilter* abuffer = avfilter_get_by_name("abuffer");
+    if (!abuffer) {
+        fprintf(stderr, "Could not find the abuffer filter.\n");
+        return AVERROR_FILTER_NOT_FOUND;
+    }
+    AVFilterGraph* graph = avfilter_graph_alloc();
+    if (!graph) {
+        fprintf(stderr, "Unable to create filter graph.\n");
+        return AVERROR(ENOMEM);
+    }
+    AVFilterContext* source = avfilter_graph_alloc_filter(graph, abuffer, "src");
+    if (!source) {
+        fprintf(stderr, "Could not allocate the abuffer instance.\n");
+        avfilter_graph_free(&graph);
+        return AVERROR(ENOMEM);
+    }
+    av_opt_set(source, "channel_layout", "stereo", AV_OPT_SEARCH_CHILDREN);
+    av_opt_set(source, "sample_fmt", av_get_sample_fmt_name(AV_SAMPLE_FMT_S16), AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_q(source, "time_base", AVRational{1, kSampleRate}, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_int(source, "sample_rate", kSampleRate, AV_OPT_SEARCH_CHILDREN);
+    int err = avfilter_init_str(source, nullptr);
+    if (err < 0) {
+        fprintf(stderr, "Could not initialize the abuffer filter.\n");
+        avfilter_graph_free(&graph);
+        return err;
+    }
+    const AVFilter* abuffersink = avfilter_get_by_name("abuffersink");
+    if (!abuffersink) {
+        fprintf(stderr, "Could not find the abuffersink filter.\n");
+        avfilter_graph_free(&graph);
+        return AVERROR_FILTER_NOT_FOUND;
+    }
+    AVFilterContext* sink = avfilter_graph_alloc_filter(graph, abuffersink, "sink");
+    if (!sink) {
+        fprintf(stderr, "Could not allocate the abuffersink instance.\n");
+        avfilter_graph_free(&graph);
+        return AVERROR(ENOMEM);
+    }
+    err = avfilter_init_str(sink, nullptr);
+    if (err < 0) {
+        fprintf(stderr, "Could not initialize the abuffersink instance.\n");
+        avfilter_graph_free(&graph);
+        return err;
+    }
+
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    if (!outputs || !inputs) {
+        avfilter_inout_free(&outputs);
+        avfilter_inout_free(&inputs);
+        avfilter_graph_free(&graph);
+        return AVERROR(ENOMEM);
+    }
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = source;
+    outputs->pad_idx = 0;
+    outputs->next = nullptr;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = sink;
+    inputs->pad_idx = 0;
+    inputs->next = nullptr;
+
+    qDebug() << " avfilter_graph_parse_ptr filter_equalizer_str " << m_description;
+    const QByteArray text = m_description.toUtf8();
+    err = avfilter_graph_parse_ptr(graph, text.constData(), &inputs, &outputs, nullptr);
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    if (err < 0) {
+        printf("Filter: failed to call avfilter_graph_parse_ptr\n");
+        fflush(stdout);
+        avfilter_graph_free(&graph);
+        return -1;
+    }
+    err = avfilter_graph_config(graph, nullptr);
+    if (err < 0) {
+        av_log(nullptr, AV_LOG_ERROR, "Error configuring the filter graph\n");
+        avfilter_graph_free(&graph);
+        return err;
+    }
+    *graphOut = graph;
+    *sourceOut = source;
+    *sinkOut = sink;
+    return 0;
+}
+
+void AudioFilterUtil::processPcmData(char* data, int len)
+{
+    if (m_description.isEmpty() || !m_graph || !m_frame || !data || len < kBytesPerFrame)
+        return;
+    const int samples = len / kBytesPerFrame;
+    m_frame->sample_rate = kSampleRate;
+    m_frame->format = AV_SAMPLE_FMT_S16;
+    av_channel_layout_uninit(&m_frame->ch_layout);
+    av_channel_layout_default(&m_frame->ch_layout, 2);
+    m_frame->nb_samples = samples;
+    m_frame->pts = m_nextPts;
+    m_nextPts += samples;
+    if (av_frame_get_buffer(m_frame, 0) < 0) {
+        qDebug() << "AudioFilterUtil::processPcmData get_input failed ";
+        av_frame_unref(m_frame);
+        return;
+    }
+    memcpy(m_frame->data[0], data, size_t(samples) * kBytesPerFrame);
+    if (av_buffersrc_add_frame(m_source, m_frame) < 0) {
+        av_frame_unref(m_frame);
+        qDebug() << "AudioFilterUtil::processPcmData get_input failed ";
+        return;
+    }
+    while (av_buffersink_get_frame(m_sink, m_frame) >= 0) {
+        // The sink frame may hold fewer samples than the chunk; never read past it.
+        const int bytes = std::min(len, m_frame->nb_samples * kBytesPerFrame);
+        if (m_frame->data[0] && bytes > 0)
+            memcpy(data, m_frame->data[0], size_t(bytes));
+        av_frame_unref(m_frame);
+    }
+}
+
+void AudioFilterUtil::release()
+{
+    if (m_graph)
+        avfilter_graph_free(&m_graph);
+    m_source = nullptr;
+    m_sink = nullptr;
+    if (m_frame)
+        av_frame_free(&m_frame);
+}
