@@ -41,7 +41,7 @@ void VCToolTip::showTip(const QString& text, int x, int y)
     const int w = QFontMetrics(m_label->font()).horizontalAdvance(text) + 20;
     m_label->resize(w, 30);
     resize(m_label->size());
-    move(tipPosition(x, y, size(), Utils::getScreenSize()));
+    move(tipPosition(x, y, size(), Utils::getInstance()->getScreenSize()));
     // A later call replaces the pending one: shown 500 ms after the last call.
     if (m_timerId != 0)
         killTimer(m_timerId);
