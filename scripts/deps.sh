@@ -9,7 +9,7 @@ QVX_PACKAGES=(
   libqt5multimedia5-plugins
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   libqrencode-dev libx11-dev libxfixes-dev libxtst-dev
-  ffmpeg xvfb xauth libgl1-mesa-dri zbar-tools pci.ids openssl
+  ffmpeg xvfb xauth libgl1-mesa-dri zbar-tools pci.ids openssl adb
 )
 
 qvx_install_missing() {

@@ -1,5 +1,9 @@
 // Entry point of Solvane Studio.
 
+#include "GamePackageList.h"
+#include "LogHandler.h"
+#include "SettingConfig.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
@@ -12,8 +16,14 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("SolvaneStudio"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.5.5.0"));
 
+    initGamePackageList();
+    installLogMessageHandler();
+
     QApplication app(argc, argv);
     qInfo() << "Solvane Studio" << QCoreApplication::applicationVersion()
             << "started; the main window is not part of this build yet.";
-    return 0;
+    const int code = 0;
+    // The stores write on their own schedule; make sure nothing is lost at exit.
+    SettingConfig::getInstance()->sync();
+    return code;
 }

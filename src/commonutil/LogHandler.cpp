@@ -1,0 +1,50 @@
+#include "LogHandler.h"
+
+#include "SaveLogMsg.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::atomic<QtMessageHandler> gPreviousHandler{nullptr};
+std::once_flag gWriterOnce;
+SaveLogMsg* gWriter = nullptr;
+// Set while this thread creates the writer: a message raised by that
+// creation goes only to the previous handler instead of dead-locking.
+thread_local bool tCreatingWriter = false;
+
+void createWriter()
+{
+    tCreatingWriter = true;
+    gWriter = new SaveLogMsg;
+    auto* thread = new QThread;
+    thread->setObjectName(QStringLiteral("saveLog"));
+    thread->start(QThread::InheritPriority);
+    gWriter->moveToThread(thread);
+    tCreatingWriter = false;
+}
+
+} // namespace
+
+void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    if (QtMessageHandler previous = gPreviousHandler.load())
+        previous(type, context, msg);
+    if (tCreatingWriter)
+        return;
+    std::call_once(gWriterOnce, createWriter);
+    if (type == QtFatalMsg)
+        gWriter->writeNow(msg);
+    else
+        gWriter->postMsg(msg);
+}
+
+void installLogMessageHandler()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
+    if (previous != logMessageHandler)
+        gPreviousHandler = previous;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The process's single entrance to its log. logMessageHandler passes every
+// message to the handler installed before it and then to the log writer,
+// which it creates, with its thread "saveLog", on the first message.
+// Thread: any; the writer is created exactly once, also when several threads
+// log their first message at the same time. Fatal messages are written
+// synchronously, because the process ends right after the handler returns.
+// Ownership: the writer and its thread live until the process ends.
+
+#include <QtGlobal>
+
+class QMessageLogContext;
+class QString;
+
+void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
+
+// Installs logMessageHandler, keeping the previous handler for the chain.
+void installLogMessageHandler();

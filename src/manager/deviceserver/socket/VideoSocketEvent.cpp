@@ -1,0 +1,5 @@
+#include "VideoSocketEvent.h"
+
+VideoSocketEvent::VideoSocketEvent() : QQVXEvent(kType) {}
+
+VideoSocketEvent::~VideoSocketEvent() = default;

@@ -1,0 +1,34 @@
+#pragma once
+// One bicubic scaling / pixel-format conversion of an AVFrame into another.
+// Thread: any, one at a time. Owns its scaler. Units: pixels.
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+struct AVFrame;
+struct SwsContext;
+
+class AVFrameConvert
+{
+public:
+    AVFrameConvert();
+    virtual ~AVFrameConvert();
+
+    void setSrcFrameInfo(int width, int height, AVPixelFormat format);
+    void setDstFrameInfo(int width, int height, AVPixelFormat format);
+    // Keeps an existing scaler whatever the sizes are now: call deInit first
+    // to change them.
+    bool init();
+    bool convert(const AVFrame* source, AVFrame* target);
+    void deInit();
+
+private:
+    int m_srcWidth = 0;
+    int m_srcHeight = 0;
+    AVPixelFormat m_srcFormat = AV_PIX_FMT_NONE;
+    int m_dstWidth = 0;
+    int m_dstHeight = 0;
+    AVPixelFormat m_dstFormat = AV_PIX_FMT_NONE;
+    SwsContext* m_scaler = nullptr;
+};

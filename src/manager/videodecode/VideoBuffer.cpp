@@ -1,0 +1,316 @@
+#include "VideoBuffer.h"
+
+#include "SettingConfig.h"
+
+#include <QDebug>
+#include <QSize>
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/frame.h>
+#include <libavutil/mem.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixfmt.h>
+}
+
+namespace {
+QSize deviceSize()
+{
+    return SettingConfig::getInstance()->deviceSize.load();
+}
+
+// Recording without sound takes its pictures from this buffer's queue.
+bool recordingPictureOnly()
+{
+    const SettingConfig* settings = SettingConfig::getInstance();
+    return settings->isRecording.load() && !settings->isRecordAudio.load();
+}
+
+bool isPortrait(const AVFrame* frame)
+{
+    return frame->height > 0 && static_cast<float>(frame->width) / static_cast<float>(frame->height) < 1.0f;
+}
+
+// A new frame of the same size and format with its own 32-byte aligned
+// buffers, picture and properties copied; null when it cannot be made.
+AVFrame* deepCopy(const AVFrame* source)
+{
+    AVFrame* copy = av_frame_alloc();
+    if (!copy)
+        return nullptr;
+    copy->width = source->width;
+    copy->height = source->height;
+    copy->format = source->format;
+    if (av_frame_get_buffer(copy, 32) < 0 || av_frame_copy(copy, source) < 0
+        || av_frame_copy_props(copy, source) < 0) {
+        av_frame_free(&copy);
+        return nullptr;
+    }
+    return copy;
+}
+} // namespace
+
+VideoBuffer::VideoBuffer() = default;
+
+VideoBuffer::~VideoBuffer()
+{
+    // Members only; frames and graph belong to deInit, copies to clearRecordFrames.
+    // The scratch frame of the filter is ours alone.
+    av_frame_free(&m_filteredFrame);
+}
+
+bool VideoBuffer::init(bool waitForConsumption)
+{
+    m_waitForConsumption = waitForConsumption;
+    m_decodingFrame = av_frame_alloc();
+    m_renderingFrame = av_frame_alloc();
+    if (!m_decodingFrame || !m_renderingFrame) {
+        av_frame_free(&m_decodingFrame);
+        av_frame_free(&m_renderingFrame);
+        m_fpsCounter.stop();
+        freeFilter();
+        return false;
+    }
+    m_consumed = true;
+    m_interrupted = false;
+    m_fpsCounter.start();
+    return true;
+}
+
+void VideoBuffer::deInit()
+{
+    av_frame_free(&m_decodingFrame);
+    av_frame_free(&m_renderingFrame);
+    m_fpsCounter.stop();
+    freeFilter();
+}
+
+void VideoBuffer::lock()
+{
+    m_frameLock.lock();
+}
+
+void VideoBuffer::unlock()
+{
+    m_frameLock.unlock();
+}
+
+AVFrame* VideoBuffer::decodingFrame()
+{
+    return m_decodingFrame;
+}
+
+AVFrame* VideoBuffer::renderingFrame()
+{
+    return m_renderingFrame;
+}
+
+void VideoBuffer::offerDecodedFrame(bool* previousSkipped)
+{
+    QMutexLocker locker(&m_frameLock);
+    if (!m_waitForConsumption) {
+        if (m_fpsCounter.isStarted() && !m_consumed)
+            m_fpsCounter.addSkippedFrames();
+    } else {
+        while (!m_consumed && !m_interrupted)
+            m_consumptionCondition.wait(&m_frameLock);
+    }
+    std::swap(m_decodingFrame, m_renderingFrame);
+    if (previousSkipped)
+        *previousSkipped = !m_consumed;
+    m_consumed = false;
+}
+
+const AVFrame* VideoBuffer::consumeRenderedFrame()
+{
+    m_consumed = true;
+    if (m_fpsCounter.isStarted())
+        m_fpsCounter.addRenderedFrames();
+    if (m_waitForConsumption)
+        m_consumptionCondition.wakeOne();
+
+    const AVFrame* frame = m_renderingFrame;
+    const bool sizeChanged = frame->width != m_lastFilterWidth && frame->height != m_lastFilterHeight;
+    if ((!m_filterBuilt || sizeChanged) && isPortrait(frame)) {
+        freeFilter();
+        qDebug("Scale rending frame.");
+        init_filter();
+    }
+
+    if (recordingPictureOnly())
+        queueRecordFrame(frame);
+    return frame;
+}
+
+void VideoBuffer::queueRecordFrame(const AVFrame* frame)
+{
+    AVFrame* copy = deepCopy(frame);
+    if (!copy)
+        return;
+    QMutexLocker locker(&m_recordLock);
+    // When nothing takes the copies (the recorder reads the renderer's picture
+    // instead) the queue would grow by megabytes per frame: keep the newest.
+    while (m_recordFrames.size() >= kMaxRecordFrames) {
+        AVFrame* oldest = m_recordFrames.takeFirst();
+        av_frame_free(&oldest);
+        ++m_droppedRecordFrames;
+    }
+    m_recordFrames.append(copy);
+}
+
+QByteArray VideoBuffer::portraitFilterDescription(int deviceWidth, int deviceHeight)
+{
+    if (deviceWidth <= 0 || deviceHeight <= 0)
+        return QByteArray();
+    const float aspect = static_cast<float>(deviceWidth) / static_cast<float>(deviceHeight);
+    const int scaledHeight = static_cast<int>(static_cast<float>(kPortraitWidth) / aspect);
+    return QByteArray("scale=") + QByteArray::number(kPortraitWidth) + "x" + QByteArray::number(scaledHeight)
+         + ":flags=lanczos [main]; [main] lutyuv=y=gammaval(1.0) [yuvga];[yuvga] smartblur=1:0:0 [tmp];"
+           "[tmp] hqdn3d=6";
+}
+
+bool VideoBuffer::init_filter()
+{
+    const QSize device = deviceSize();
+    if (device.width() == -1 || device.height() == -1)
+        return false;
+    const AVFrame* frame = m_renderingFrame;
+    const QByteArray sourceArgs = QString::asprintf("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d",
+                                                    frame->width, frame->height, frame->format, 1, 1, 1, 1)
+                                      .toUtf8();
+    m_lastFilterWidth = frame->width;
+    m_lastFilterHeight = frame->height;
+
+    m_filterGraph = avfilter_graph_alloc();
+    if (!m_filterGraph) {
+        qDebug("avfilter_graph_alloc failed!");
+        return false;
+    }
+    int ret = avfilter_graph_create_filter(&m_filterSource, avfilter_get_by_name("buffer"), "in",
+                                           sourceArgs.constData(), nullptr, m_filterGraph);
+    if (ret < 0) {
+        qDebug() << "avfilter_graph_create_filter buffersSrc failed:" << ret;
+        freeFilter();
+        return false;
+    }
+    ret = avfilter_graph_create_filter(&m_filterSink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                       m_filterGraph);
+    if (ret >= 0) {
+        const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NONE};
+        ret = av_opt_set_int_list(m_filterSink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
+    }
+    if (ret < 0) {
+        qDebug() << "avfilter_graph_create_filter bufferSink failed:" << ret;
+        freeFilter();
+        return false;
+    }
+
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    if (!outputs || !inputs) {
+        avfilter_inout_free(&outputs);
+        avfilter_inout_free(&inputs);
+        freeFilter();
+        return false;
+    }
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = m_filterSource;
+    outputs->pad_idx = 0;
+    outputs->next = nullptr;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = m_filterSink;
+    inputs->pad_idx = 0;
+    inputs->next = nullptr;
+
+    qDebug() << "init_filter scaleHeight:" << device.height() << ",scaleWidth:" << device.width();
+    const QByteArray description = portraitFilterDescription(device.width(), device.height());
+    qDebug() << "filterStr " << description;
+
+    ret = avfilter_graph_parse_ptr(m_filterGraph, description.constData(), &inputs, &outputs, nullptr);
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    if (ret < 0) {
+        qDebug() << "avfilter_graph_parse_ptr  failed:" << ret;
+        freeFilter();
+        return false;
+    }
+    ret = avfilter_graph_config(m_filterGraph, nullptr);
+    if (ret < 0) {
+        qDebug() << "avfilter_graph_config failed:" << ret;
+        freeFilter();
+        return false;
+    }
+    char* dump = avfilter_graph_dump(m_filterGraph, nullptr);
+    qDebug().noquote() << dump;
+    av_free(dump);
+    m_filterBuilt = true;
+    return true;
+}
+
+void VideoBuffer::freeFilter()
+{
+    // Freeing the graph frees the filters it holds.
+    avfilter_graph_free(&m_filterGraph);
+    m_filterSink = nullptr;
+    m_filterSource = nullptr;
+    m_filterBuilt = false;
+}
+
+AVFrame* VideoBuffer::rescaleFrame(AVFrame* frame)
+{
+    if (!frame || !m_filterBuilt || !isPortrait(frame))
+        return frame;
+    if (!m_filteredFrame)
+        m_filteredFrame = av_frame_alloc();
+    if (!m_filteredFrame)
+        return frame;
+    // Keep our reference, so a failed step leaves the picture intact.
+    if (av_buffersrc_add_frame_flags(m_filterSource, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) {
+        qDebug("av_buffersrc_add_frame() failed!\n");
+        return frame;
+    }
+    if (av_buffersink_get_frame(m_filterSink, m_filteredFrame) < 0) {
+        qDebug("av_buffersink_get_frame() failed!\n");
+        return frame;
+    }
+    av_frame_unref(frame);
+    av_frame_move_ref(frame, m_filteredFrame);
+    return frame;
+}
+
+void VideoBuffer::interrupt()
+{
+    if (!m_waitForConsumption)
+        return;
+    QMutexLocker locker(&m_frameLock);
+    m_interrupted = true;
+    m_consumptionCondition.wakeOne();
+}
+
+FPSCounter* VideoBuffer::getFPSCounter()
+{
+    return &m_fpsCounter;
+}
+
+AVFrame* VideoBuffer::takeRecordFrame()
+{
+    QMutexLocker locker(&m_recordLock);
+    return m_recordFrames.isEmpty() ? nullptr : m_recordFrames.takeFirst();
+}
+
+void VideoBuffer::clearRecordFrames()
+{
+    QMutexLocker locker(&m_recordLock);
+    for (AVFrame* frame : qAsConst(m_recordFrames)) {
+        AVFrame* f = frame;
+        av_frame_free(&f);
+    }
+    m_recordFrames.clear();
+}
+
+int VideoBuffer::droppedRecordFrames() const
+{
+    return m_droppedRecordFrames.load();
+}

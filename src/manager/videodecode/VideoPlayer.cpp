@@ -1,0 +1,138 @@
+#include "VideoPlayer.h"
+
+#include <QDebug>
+#include <cstdio>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+constexpr unsigned long kPacketPauseMs = 15;
+
+void say(const char* text)
+{
+    std::fprintf(stdout, "%s\n", text);
+    std::fflush(stdout);
+}
+} // namespace
+
+VideoPlayer::VideoPlayer() : QThread(nullptr) {}
+
+VideoPlayer::~VideoPlayer()
+{
+    requestInterruption();
+    wait();
+}
+
+void VideoPlayer::run()
+{
+    play();
+    emit videoStop();
+}
+
+void VideoPlayer::play()
+{
+    if (filePath.isEmpty())
+        return;
+
+    AVFormatContext* format = nullptr;
+    const QByteArray path = filePath.toUtf8();
+    int ret = avformat_open_input(&format, path.constData(), nullptr, nullptr);
+    if (ret < 0) {
+        char text[1024] = {0};
+        av_strerror(ret, text, sizeof(text));
+        qCritical().noquote() << QString("Failed to open output file: %1 %2").arg(QString::fromUtf8(text), filePath);
+        avformat_close_input(&format);
+        return;
+    }
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        say("avformat find stream fail");
+        avformat_close_input(&format);
+        return;
+    }
+    int streamIndex = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            streamIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    if (streamIndex < 0) {
+        say("video stream not find");
+        avformat_close_input(&format);
+        return;
+    }
+    const AVCodecParameters* params = format->streams[streamIndex]->codecpar;
+    AVCodecContext* codecCtx = avcodec_alloc_context3(nullptr);
+    if (!codecCtx || avcodec_parameters_to_context(codecCtx, params) < 0) {
+        say("get codec fail");
+        avcodec_free_context(&codecCtx);
+        avformat_close_input(&format);
+        return;
+    }
+    const AVCodec* codec = avcodec_find_decoder(codecCtx->codec_id);
+    if (!codec) {
+        say("not find decoder");
+        avcodec_free_context(&codecCtx);
+        avformat_close_input(&format);
+        return;
+    }
+    if (avcodec_open2(codecCtx, codec, nullptr) < 0) {
+        say("avcodec_open2 fail");
+        avcodec_free_context(&codecCtx);
+        avformat_close_input(&format);
+        return;
+    }
+
+    const int width = codecCtx->width;
+    const int height = codecCtx->height;
+    SwsContext* scaler = sws_getContext(width, height, codecCtx->pix_fmt, width, height, AV_PIX_FMT_BGRA,
+                                        SWS_BICUBIC, nullptr, nullptr, nullptr);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    QImage picture(width, height, QImage::Format_RGB32);
+    if (!scaler || !frame || !packet || picture.isNull()) {
+        say("avcodec_open2 fail");
+    } else {
+        auto emitFrames = [&]() -> bool {
+            for (;;) {
+                const int r = avcodec_receive_frame(codecCtx, frame);
+                if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+                    return true;
+                if (r < 0)
+                    return false;
+                uint8_t* dst[4] = {picture.bits(), nullptr, nullptr, nullptr};
+                int dstStride[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
+                sws_scale(scaler, frame->data, frame->linesize, 0, height, dst, dstStride);
+                emit sigCreateVideoFrame(picture.copy());
+            }
+        };
+        bool ok = true;
+        while (ok && !isInterruptionRequested() && av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index != streamIndex) {
+                av_packet_unref(packet);
+                continue;
+            }
+            ok = avcodec_send_packet(codecCtx, packet) >= 0 && emitFrames();
+            av_packet_unref(packet);
+            if (!ok)
+                say("avcodec_decode_video2 fail");
+            else
+                msleep(kPacketPauseMs);
+        }
+        // Drain the pictures the decoder still holds at the end of the file.
+        if (ok && !isInterruptionRequested() && avcodec_send_packet(codecCtx, nullptr) >= 0)
+            emitFrames();
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    sws_freeContext(scaler);
+    avcodec_free_context(&codecCtx);
+    avformat_close_input(&format);
+}

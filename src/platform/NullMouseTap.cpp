@@ -1,0 +1,11 @@
+#include "NullMouseTap.h"
+
+#include <QDebug>
+
+void NullMouseTap::setCursorClip(QRect rect, bool enable)
+{
+    if (clipAction(rect, enable) != ClipAction::Confine || m_reported)
+        return;
+    m_reported = true;
+    qInfo() << "MouseTap: cursor confinement is unsupported on this desktop";
+}
