@@ -574,9 +574,11 @@ void Server::onConnectTimer()
         failed = true;
     }
 
-    video->deleteLater();
-    audio->deleteLater();
-    control->deleteLater();
+    // Closed before they go: a socket is never destroyed while still open.
+    for (QTcpSocket* socket : {static_cast<QTcpSocket*>(video), static_cast<QTcpSocket*>(audio), control}) {
+        socket->close();
+        socket->deleteLater();
+    }
     if (m_connectTries++ < kMaxConnectTries)
         return;
     stopTimer(m_connectTimer);
