@@ -1,6 +1,7 @@
 #ifndef CONTROLLER_H
 #define CONTROLLER_H
 
+#include "DeivceInputConvertBase.h"
 #include "DeviceControllMessage.h"
 
 #include <QObject>
