@@ -3,6 +3,9 @@
 // argument lists, the results reported, the time-out question, the tunnel
 // clean-up, and the wireless listener's peer check.
 #include "AudioSocket.h"
+#include "Controller.h"
+#include "DeivceInputConvertBase.h"
+#include "MsgReceiver.h"
 #include "FakeAdb.h"
 #include "FakePhone.h"
 #include "Server.h"
@@ -11,6 +14,9 @@
 #include "WindowDeviceInfo.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QtConcurrent>
 #include <QDialog>
 #include <QLabel>
 #include <QTcpServer>
@@ -121,6 +127,7 @@ private slots:
     void timeoutSkippedWhenConnectedOrReplugged();
     void sessionEndsDuringQuestion();
     void connectToOutsideRunning();
+    void wholeSessionBothWays();
 
 private:
     bool waitForCalls(int n, int timeoutMs = 10000);
@@ -642,6 +649,75 @@ void TestServer::connectToOutsideRunning()
 {
     QTest::ignoreMessage(QtWarningMsg, "server not run");
     QVERIFY(!m_server->connectTo());
+}
+
+void TestServer::wholeSessionBothWays()
+{
+    FakePhoneConfig config = phoneConfig(FakePhoneConfig::Road::Activity);
+    config.heartbeatMs = 2000;
+    m_phone.reset(new FakePhone(config));
+    QVERIFY(m_phone->start());
+    FakeAdbRule am = rule("shell am start");
+    am.startPhonePort = m_phone->triggerPort();
+    QVERIFY(m_adb->setRules({am}));
+    QSignalSpy connected(m_server.get(), &Server::connectToResult);
+    m_server->start(usbParams());
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 10000);
+    QVERIFY(m_phone->waitForSession());
+
+    Controller controller{QString()};
+    controller.setControlSocket(m_server->getControlSocket());
+    const QSize frame(1080, 2400), shown(540, 1200);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 50), QPointF(), QPointF(), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(110.5, 60), QPointF(), QPointF(), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(110.5, 60), QPointF(), QPointF(), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    controller.onMouseEvent(&press, frame, shown);
+    controller.onMouseEvent(&drag, frame, shown);
+    controller.onMouseEvent(&release, frame, shown);
+    QWheelEvent wheel(QPointF(54, 120), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    controller.onWheelEvent(&wheel, frame, shown);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier);
+    controller.onKeyEvent(&key, frame, shown);
+    controller.onPostGoHome();
+    QString text = "h\u00e9";
+    controller.onPostTextInput(text);
+    controller.onSetScreenPowerMode(DeviceControllMessage::SPM_POWER_MODE_OFF);
+    // Posted from another thread, it still comes after what was posted before.
+    QtConcurrent::run([&controller] { controller.onSettingValueText("{\n    \"frame_rate_control\": \"1\"\n}\n"); })
+        .waitForFinished();
+    QVERIFY(m_phone->waitForRecords(10));
+    const QStringList expected{
+        "touch action=0 id=0xffffffffffffffff x=200 y=100 frame=1080x2400 pressure=0xffff buttons=1",
+        "touch action=2 id=0xffffffffffffffff x=221 y=120 frame=1080x2400 pressure=0xffff buttons=1",
+        "touch action=1 id=0xffffffffffffffff x=221 y=120 frame=1080x2400 pressure=0xffff buttons=0",
+        "scroll x=108 y=240 frame=1080x2400 h=0 v=-2",
+        "key action=0 code=29 meta=0x1",
+        "key action=0 code=3 meta=0x0",
+        "key action=1 code=3 meta=0x0",
+        "text \"h\u00e9\"",
+        "screenPowerMode mode=0",
+    };
+    const QStringList got = m_phone->recordStrings();
+    QCOMPARE(got.mid(0, expected.size()), expected);
+    QVERIFY(got.at(expected.size()).startsWith("longText"));
+    QVERIFY(m_phone->violations().isEmpty());
+
+    // And the other way: the phone's messages reach the receiver.
+    MsgReceiver* receiver = controller.getMsgReceiver();
+    QSignalSpy size(receiver, &MsgReceiver::onReceiveDeivceWidthAndHeight);
+    QSignalSpy package(receiver, &MsgReceiver::onDevicePackageChange);
+    m_phone->sendScreenSize(2400, 1080);
+    m_phone->sendPackage("com.example.game", "Main", true, false);
+    QTRY_COMPARE_WITH_TIMEOUT(package.count(), 1, 5000);
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(size.at(0).at(0).toInt(), 1080);
+    QCOMPARE(SettingConfig::getInstance()->deviceSize.load(), QSize(1080, 2400));
+    QCOMPARE(package.at(0).at(0).toString(), QString("com.example.game"));
+    QVERIFY(QTest::qWaitFor([&] { return receiver->isWatchdogActive(); }, 5000));
 }
 
 QTEST_MAIN(TestServer)
