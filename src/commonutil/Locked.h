@@ -5,26 +5,25 @@
 // Thread: any. Ownership: the mutex belongs to whoever owns the Locked values
 // and must outlive them.
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 template <typename T>
 class Locked
 {
 public:
-    Locked(QMutex* mutex, const T& initial) : m_mutex(mutex), m_value(initial) {}
+    Locked(std::mutex* mutex, const T& initial) : m_mutex(mutex), m_value(initial) {}
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 
     T load() const
     {
-        QMutexLocker locker(m_mutex);
+        std::lock_guard<std::mutex> locker(*m_mutex);
         return m_value;
     }
 
     void store(const T& value)
     {
-        QMutexLocker locker(m_mutex);
+        std::lock_guard<std::mutex> locker(*m_mutex);
         m_value = value;
     }
 
@@ -37,6 +36,6 @@ public:
     }
 
 private:
-    QMutex* m_mutex;
+    std::mutex* m_mutex;
     T m_value;
 };

@@ -25,13 +25,13 @@ void SaveLogMsg::postMsg(QString msg)
 
 void SaveLogMsg::saveMsgLog(QString msg)
 {
-    QMutexLocker locker(&m_writeLock);
+    std::lock_guard<std::mutex> locker(m_writeLock);
     writeLocked(msg);
 }
 
 void SaveLogMsg::writeNow(const QString& msg)
 {
-    QMutexLocker locker(&m_writeLock);
+    std::lock_guard<std::mutex> locker(m_writeLock);
     writeLocked(msg);
 }
 

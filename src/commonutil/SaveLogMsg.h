@@ -12,9 +12,10 @@
 // because it holds text that came from the phone.
 
 #include <QDateTime>
-#include <QMutex>
 #include <QObject>
 #include <QString>
+
+#include <mutex>
 
 class QFile;
 
@@ -51,5 +52,5 @@ private:
 
     QFile* file = nullptr;
     bool opened = false;
-    QMutex m_writeLock; // saveMsgLog against a synchronous writeNow
+    std::mutex m_writeLock; // saveMsgLog against a synchronous writeNow
 };

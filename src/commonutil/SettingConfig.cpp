@@ -127,7 +127,7 @@ QVariant SettingConfig::read(Key key, const QVariant& defaultValue) const
     StoreHandle& h = handle(info.store);
     QVariant raw;
     {
-        QMutexLocker locker(&h.lock);
+        std::lock_guard<std::mutex> locker(h.lock);
         raw = h.settings->value(QLatin1String(kGroup) + QLatin1String(info.name), defaultValue);
     }
     return convertTo(raw, info.type);
@@ -146,14 +146,14 @@ void SettingConfig::setValue(Key key, const QVariant& value)
     StoreHandle& h = handle(info.store);
     // Stored in the key's own type: floats as a float variant, not a double.
     const QVariant typed = convertTo(value, info.type);
-    QMutexLocker locker(&h.lock);
+    std::lock_guard<std::mutex> locker(h.lock);
     h.settings->setValue(QLatin1String(kGroup) + QLatin1String(info.name), typed);
 }
 
 void SettingConfig::sync()
 {
     for (StoreHandle* h : {&m_tool, &m_user}) {
-        QMutexLocker locker(&h->lock);
+        std::lock_guard<std::mutex> locker(h->lock);
         h->settings->sync();
     }
 }
@@ -171,7 +171,7 @@ int SettingConfig::getUseDesktopOpenGL() const { return value(Key::UseDesktopOpe
 void SettingConfig::setUseDesktopOpenGL(int v)
 {
     setValue(Key::UseDesktopOpenGL, v);
-    QMutexLocker locker(&m_tool.lock);
+    std::lock_guard<std::mutex> locker(m_tool.lock);
     m_tool.settings->sync();
 }
 

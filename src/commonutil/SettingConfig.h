@@ -14,7 +14,6 @@
 
 #include "Locked.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -22,6 +21,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QSettings;
 
@@ -56,9 +56,8 @@ public:
     };
     static const KeyInfo& keyInfo(Key key);
 
-    // Generic access, used by the named accessors below and by tests.
+    // The stored value of a key, read as its named getter reads it.
     QVariant value(Key key) const;
-    void setValue(Key key, const QVariant& value);
 
     // Writes both stores to disk now: after writes that must survive a crash,
     // at exit and before a restart.
@@ -161,7 +160,7 @@ public:
 
 private:
     // Guards the whole-value run-time fields below; declared before them.
-    mutable QMutex m_valueLock;
+    mutable std::mutex m_valueLock;
 
 public:
     // ---- shared run-time fields, start values set here
@@ -216,10 +215,11 @@ private:
     SettingConfig();
 
     struct StoreHandle {
-        mutable QMutex lock;
+        mutable std::mutex lock;
         std::unique_ptr<QSettings> settings;
     };
     StoreHandle& handle(Store store) const;
+    void setValue(Key key, const QVariant& value);
     QVariant read(Key key, const QVariant& defaultValue) const;
 
     mutable StoreHandle m_tool;

@@ -7,6 +7,7 @@
 #include "PciGraphicsAdapters.h"
 #include "ProcessModules.h"
 #include "ProcessTable.h"
+#include "SettingConfig.h"
 #include "WindowDeviceInfo.h"
 #include "X11WindowTitles.h"
 
@@ -125,6 +126,46 @@ int Utils::getBitRate(int index)
     }
 }
 
+int Utils::getMaxFps(int index)
+{
+    if (isLowComputer())
+        return 30;
+    switch (index) {
+    case 0:
+        return SettingConfig::getInstance()->phoneRefreshRate.load();
+    case 2:
+        return 90;
+    case 3:
+        return 120;
+    default:
+        return 60;
+    }
+}
+
+int Utils::getMaxSize(int index)
+{
+    if (isLowComputer())
+        return 1600;
+    switch (index) {
+    case 0:
+        return 640;
+    case 1:
+        return 1600;
+    case 3:
+        return 1280;
+    case 5:
+        // The phone's long side; -1 until the phone has reported its screen.
+        return SettingConfig::getInstance()->deviceSize.load().height();
+    default:
+        return 1920;
+    }
+}
+
+bool Utils::isVideoContentOff()
+{
+    return isLowComputer() || !SettingConfig::getInstance()->getVideoContent();
+}
+
 QString Utils::cleanCommandOutput(const QString& command, const QString& output)
 {
     QString text = output;
@@ -154,6 +195,94 @@ QString Utils::runCommand(QString command)
         process.waitForFinished(1000);
     }
     return cleanCommandOutput(command, QString::fromLocal8Bit(process.readAllStandardOutput()));
+}
+
+bool Utils::isPubgGame()
+{
+    static const QStringList packages{
+        QStringLiteral("com.tencent.tmgp.pubgmhd"), QStringLiteral("com.tencent.ig"),
+        QStringLiteral("com.pubg.krmobile"), QStringLiteral("com.rekoo.pubgm"),
+        QStringLiteral("com.vng.pubgmobile")};
+    return packages.contains(SettingConfig::getInstance()->currentPackage.load());
+}
+
+namespace {
+
+// The frame is the phone's whole screen turned to landscape.
+bool fillsLandscapeScreen(int width, int height)
+{
+    const QSize device = SettingConfig::getInstance()->deviceSize.load();
+    return width == device.height() && height == device.width();
+}
+
+} // namespace
+
+float Utils::getBrightness(QString package)
+{
+    const float stored = SettingConfig::getInstance()->getBrightness();
+    if (package == QLatin1String("com.tencent.tmgp.speedmobile"))
+        return stored + (-0.05f);
+    if (package == QLatin1String("com.tencent.tmgp.cf"))
+        return stored + (-0.015f);
+    return stored;
+}
+
+float Utils::getExposure(QString package)
+{
+    const float stored = SettingConfig::getInstance()->getExposure();
+    if (package == QLatin1String("com.tencent.tmgp.speedmobile"))
+        return stored + 0.05f;
+    if (package == QLatin1String("com.tencent.tmgp.cf"))
+        return stored + 0.01f;
+    return stored;
+}
+
+float Utils::getContrast(QString package, int width, int height)
+{
+    const float stored = SettingConfig::getInstance()->getContrast();
+    if (fillsLandscapeScreen(width, height) && isPubgGame())
+        return stored + 0.02f;
+    return stored;
+}
+
+float Utils::getSaturation(QString package, int width, int height)
+{
+    const float stored = SettingConfig::getInstance()->getSaturation();
+    if (fillsLandscapeScreen(width, height) && isPubgGame())
+        return stored + 0.02f;
+    return stored;
+}
+
+float Utils::getSharpness(QString package, int width, int height)
+{
+    const float stored = SettingConfig::getInstance()->getSharpness();
+    if (SettingConfig::getInstance()->isAnchorMode.load() || fillsLandscapeScreen(width, height))
+        return stored + (isPubgGame() ? 0.25f : 0.35f);
+    return stored;
+}
+
+int Utils::getUiLanguage()
+{
+    return getUiLanguageIn(QCoreApplication::applicationDirPath());
+}
+
+int Utils::getUiLanguageIn(const QString& appDir)
+{
+    int language = QLocale().language();
+    const QDir local(appDir + QStringLiteral("/local/"));
+    if (!local.exists())
+        return language;
+    const QStringList files = local.entryList(QDir::Files, QDir::Unsorted);
+    if (files.size() != 1)
+        return language;
+    if (files.first() == QLatin1String("en")) {
+        SettingConfig::getInstance()->isEnglish.store(1);
+        language = QLocale::English;
+    } else if (files.first() == QLatin1String("cn")) {
+        SettingConfig::getInstance()->isEnglish.store(0);
+        language = QLocale::Chinese;
+    }
+    return language;
 }
 
 QMap<QString, QString> Utils::getPresetNameMap()
@@ -195,12 +324,17 @@ void Utils::initWindowSizeMaps()
         {"recordingContent", QSize(), QSize(100, 48)}, // landscape only
         {"mainWindow", QSize(438, 1020), QSize(1680, 850)},
     };
-    for (const Row& row : rows) {
-        const QString part = QString::fromLatin1(row.part);
-        if (row.portrait.isValid())
-            gWindowSizeMapVertical.insert(part, row.portrait);
-        gWindowSizeMapHorizontal.insert(part, row.landscape);
-    }
+    // Creation (possibly on a pool thread) and the main window both call
+    // this; the maps are filled once and only read afterwards.
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        for (const Row& row : rows) {
+            const QString part = QString::fromLatin1(row.part);
+            if (row.portrait.isValid())
+                gWindowSizeMapVertical.insert(part, row.portrait);
+            gWindowSizeMapHorizontal.insert(part, row.landscape);
+        }
+    });
 }
 
 QString Utils::formatDuration(int ms)
@@ -291,15 +425,12 @@ QString Utils::dCard()
     return joinAdapterDescriptions(descriptions);
 }
 
-bool Utils::hasGpuVendor(int index)
+bool Utils::hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& adapters)
 {
-    if (index != 1)
-        return false;
     // Linux names read "Intel Corporation ...", never "Intel(R)", so the
     // vendor ids decide as well as the names.
     constexpr quint16 kNvidia = 0x10de;
     constexpr quint16 kIntel = 0x8086;
-    const QList<PciGraphicsAdapters::Adapter> adapters = PciGraphicsAdapters().adapters();
     for (const PciGraphicsAdapters::Adapter& adapter : adapters) {
         if (adapter.vendorId == kNvidia || adapter.vendorId == kIntel
             || adapter.description.contains(QLatin1String("NVIDIA"), Qt::CaseInsensitive)
@@ -307,6 +438,11 @@ bool Utils::hasGpuVendor(int index)
             return true;
     }
     return false;
+}
+
+bool Utils::hasGpuVendor(int index)
+{
+    return index == 1 && hasHardwareEncoderVendor(PciGraphicsAdapters().adapters());
 }
 
 QString Utils::formatMemorySize(qint64 totalBytes)

@@ -13,6 +13,8 @@
 // under its own lock. Ownership: the object lives until the process ends.
 // Units: bit rates in bits per second, sizes in pixels, durations in ms.
 
+#include "PciGraphicsAdapters.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <QMap>
@@ -106,9 +108,17 @@ public:
     float getScreenInches();
 
     // --- processes, modules, windows, installed software -----------------
+    // A device bridge ("adb", "kadb") of this user runs. Names are compared
+    // whole, so "adbd" or "qdbus" never count.
     bool isAdbRunning();
+    // Ends this user's processes named exactly adb, kadb, wdb or qdb: SIGTERM,
+    // then SIGKILL after 1 s. Blocks for up to about a second.
     void killAdbProcess();
+    // 1 when a module whose path holds "graphics-hook" (a capture tool's hook)
+    // is loaded into this process, else 0.
     int CheckProcessModule();
+    // Adds the titles of the visible top-level windows to gWindowTitles;
+    // 1 when the windows could be listed, 0 without an X display.
     int collectWindowTitles();
     bool isTencentLiveWindowOpen();
     bool isInstallTencent();
@@ -117,6 +127,7 @@ public:
     static QString formatMemorySize(qint64 totalBytes);
     static bool isSixtyFourBitArchitecture(const QString& cpuArchitecture);
     static QString joinAdapterDescriptions(const QStringList& descriptions);
+    static bool hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& adapters);
     static float diagonalInches(int widthPx, int heightPx, int dpiX, int dpiY);
     // Adds titles not yet held; returns how many were added. Takes the lock.
     static int addWindowTitles(const QStringList& titles);

@@ -22,5 +22,7 @@ public:
     // wmNameIsLatin1: WM_NAME had the type STRING.
     static QString titleFrom(const QByteArray& netWmName, const QByteArray& wmName, bool wmNameIsLatin1);
 
+    // Titles are only ever compared whole with short names; longer ones are
+    // cut so a hostile title cannot grow the process-wide list much.
     static constexpr int kMaxTitleLength = 259;
 };

@@ -11,8 +11,8 @@
 // the child, and nothing is reported then.
 //
 // Reports per command: AER_STARTED first, then exactly one final result
-// (AER_PROCESS_ERROR, AER_SUCCESS or AER_FAILED), or AER_NOT_STARTABLE alone. A crash
-// (including a kill) is AER_FAILED. A command issued while the previous one
+// (AER_PROCESS_ERROR, AER_SUCCESS or AER_FAILED), or AER_NOT_STARTABLE
+// alone. A crash (including a kill) is AER_FAILED. A command issued while the previous one
 // still runs is not started and reports nothing; callers check isRunning().
 
 #include <QByteArray>
@@ -25,11 +25,11 @@ class QdbProcess : public QProcess
     Q_OBJECT
 public:
     enum ADB_EXEC_RESULT {
-        AER_STARTED = 0,   // under way; a later value follows
-        AER_PROCESS_ERROR = 1,      // a process error other than a failed start
-        AER_SUCCESS = 2,    // exit code 0, normal exit: the only success
-        AER_FAILED = 3,    // non-zero exit code or crash exit
-        AER_NOT_STARTABLE = 4,   // the executable could not be started
+        AER_STARTED = 0,        // under way; a later value follows
+        AER_PROCESS_ERROR = 1,  // a process error other than a failed start
+        AER_SUCCESS = 2,        // exit code 0, normal exit: the only success
+        AER_FAILED = 3,         // non-zero exit code or crash exit
+        AER_NOT_STARTABLE = 4,  // the executable could not be started
     };
     Q_ENUM(ADB_EXEC_RESULT)
 

@@ -17,6 +17,8 @@ private slots:
     void init();
     void confinement_data();
     void confinement();
+    void edgeRects_data();
+    void edgeRects();
     void emptyRectKeepsConfinement();
     void freeReleases();
     void startsInside();
@@ -88,7 +90,34 @@ void TestMouseTapX11::confinement_data()
     QTest::newRow("up left") << QPoint(250, 400) << QPoint(-1000, -1000) << QPoint(100, 200);
     QTest::newRow("right only") << QPoint(250, 400) << QPoint(1000, 0) << QPoint(398, 400);
     QTest::newRow("up only") << QPoint(250, 400) << QPoint(0, -1000) << QPoint(250, 200);
+    QTest::newRow("exactly into the corner") << QPoint(349, 549) << QPoint(1000, 1000) << QPoint(398, 598);
+    QTest::newRow("exactly into the top left") << QPoint(150, 250) << QPoint(-1000, -1000) << QPoint(100, 200);
     QTest::newRow("inside") << QPoint(250, 400) << QPoint(20, -40) << QPoint(270, 360);
+}
+
+void TestMouseTapX11::edgeRects_data()
+{
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("one pixel") << QRect(300, 300, 1, 1) << QPoint(500, 500) << QPoint(300, 300);
+    QTest::newRow("one pixel, back") << QRect(300, 300, 1, 1) << QPoint(-500, -500) << QPoint(300, 300);
+    QTest::newRow("two pixels") << QRect(300, 300, 2, 2) << QPoint(500, 500) << QPoint(300, 300);
+    QTest::newRow("past the screen edge") << QRect(1800, 1000, 400, 400) << QPoint(1000, 1000)
+                                          << QPoint(1919, 1079);
+    QTest::newRow("past the screen edge, back") << QRect(1800, 1000, 400, 400) << QPoint(-1000, -1000)
+                                                << QPoint(1800, 1000);
+}
+
+void TestMouseTapX11::edgeRects()
+{
+    QFETCH(QRect, rect);
+    QFETCH(QPoint, move);
+    QFETCH(QPoint, to);
+    warp(rect.center());
+    m_tap.setCursorClip(rect, true);
+    moveBy(move.x(), move.y());
+    QCOMPARE(pointer(), to);
 }
 
 void TestMouseTapX11::confinement()

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+Q_DECLARE_METATYPE(std::function<void()>)
+
 namespace {
 
 QStringList gMessages;
@@ -190,46 +192,81 @@ void TestSettingConfig::freshRuntimeState()
 void TestSettingConfig::roundTrip_data()
 {
     using K = SettingConfig::Key;
+    using Set = std::function<void()>;
     QTest::addColumn<int>("key");
+    QTest::addColumn<Set>("set");
     QTest::addColumn<QVariant>("written");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("raw");
     // raw: the value's text as it must appear in the file.
-    QTest::newRow("mipmap") << int(K::Mipmap) << QVariant(1) << "config.ini" << "mipmap=1";
-    QTest::newRow("UseDesktopOpenGL") << int(K::UseDesktopOpenGL) << QVariant(2) << "config.ini"
-                                      << "UseDesktopOpenGL=2";
-    QTest::newRow("audio_effect") << int(K::AudioEffect) << QVariant(3) << "userdata.ini" << "audio_effect=3";
-    QTest::newRow("auto_connect") << int(K::AutoConnect) << QVariant(true) << "userdata.ini"
-                                  << "auto_connect=true";
-    QTest::newRow("display_qua") << int(K::DisplayQuality) << QVariant(1) << "userdata.ini" << "display_qua=1";
-    QTest::newRow("FPSIndex") << int(K::FpsIndex) << QVariant(4) << "userdata.ini" << "FPSIndex=4";
-    QTest::newRow("ROTATIONIndex") << int(K::RotationIndex) << QVariant(3) << "userdata.ini"
-                                   << "ROTATIONIndex=3";
-    QTest::newRow("record_logo") << int(K::RecordLogo) << QVariant(false) << "userdata.ini"
-                                 << "record_logo=false";
-    QTest::newRow("Constrast") << int(K::Contrast) << QVariant(0.5f) << "userdata.ini" << "Constrast=@Variant(";
-    QTest::newRow("Shaprness") << int(K::Sharpness) << QVariant(0.75f) << "userdata.ini" << "Shaprness=@Variant(";
-    QTest::newRow("mouse_controll") << int(K::MouseControl) << QVariant(12.5f) << "userdata.ini"
-                                    << "mouse_controll=@Variant(";
-    QTest::newRow("RecordPath") << int(K::RecordPath) << QVariant(QString("/tmp/rec")) << "userdata.ini"
-                                << "RecordPath=/tmp/rec";
+    auto row = [](const char* name, K key, Set set, QVariant written, QString file, QString raw) {
+        QTest::newRow(name) << int(key) << set << written << file << raw;
+    };
+    SettingConfig* c = cfg();
+    row("mipmap", K::Mipmap, [c] { c->setMipmap(1); }, 1, "config.ini", "mipmap=1");
+    row("UseDesktopOpenGL", K::UseDesktopOpenGL, [c] { c->setUseDesktopOpenGL(2); }, 2, "config.ini",
+        "UseDesktopOpenGL=2");
+    row("anchorModeNotice", K::AnchorModeNotice, [c] { c->setAnchorModeNotice(true); }, true, "userdata.ini",
+        "anchorModeNotice=true");
+    row("audio_effect", K::AudioEffect, [c] { c->setAudioEffect(3); }, 3, "userdata.ini", "audio_effect=3");
+    row("audio_source", K::AudioSource, [c] { c->setAudioSource(0); }, 0, "userdata.ini", "audio_source=0");
+    row("auto_connect", K::AutoConnect, [c] { c->setAutoConnect(true); }, true, "userdata.ini",
+        "auto_connect=true");
+    row("BitRateIndex", K::BitRateIndex, [c] { c->setBitRateIndex(6); }, 6, "userdata.ini", "BitRateIndex=6");
+    row("Constrast", K::Contrast, [c] { c->setContrast(0.5f); }, 0.5f, "userdata.ini", "Constrast=@Variant(");
+    row("display_change", K::DisplayChange, [c] { c->setDisplayChange(2); }, 2, "userdata.ini",
+        "display_change=2");
+    row("display_qua", K::DisplayQuality, [c] { c->setDisplayQuality(1); }, 1, "userdata.ini", "display_qua=1");
+    row("EncodeIndex", K::EncodeIndex, [c] { c->setEncodeIndex(2); }, 2, "userdata.ini", "EncodeIndex=2");
+    row("Exposure", K::Exposure, [c] { c->setExposure(-0.5f); }, -0.5f, "userdata.ini", "Exposure=@Variant(");
+    row("first_notice", K::FirstNotice, [c] { c->setFirstNotice(true); }, true, "userdata.ini",
+        "first_notice=true");
+    row("FPSIndex", K::FpsIndex, [c] { c->setFpsIndex(4); }, 4, "userdata.ini", "FPSIndex=4");
+    row("FrameRateIndex", K::FrameRateIndex, [c] { c->setFrameRateIndex(3); }, 3, "userdata.ini",
+        "FrameRateIndex=3");
+    row("gamma_size", K::GammaSize, [c] { c->setGammaSize(1.5f); }, 1.5f, "userdata.ini", "gamma_size=@Variant(");
+    row("high_fps", K::HighFps, [c] { c->setHighFps(true); }, true, "userdata.ini", "high_fps=true");
+    row("HueAdjust", K::HueAdjust, [c] { c->setHueAdjust(90.0f); }, 90.0f, "userdata.ini", "HueAdjust=@Variant(");
+    row("keyboard_alpha", K::KeyboardAlpha, [c] { c->setKeyboardAlpha(40.0f); }, 40.0f, "userdata.ini",
+        "keyboard_alpha=@Variant(");
+    row("MaxSizeIndex", K::MaxSizeIndex, [c] { c->setMaxSizeIndex(1); }, 1, "userdata.ini", "MaxSizeIndex=1");
+    row("mouse_controll", K::MouseControl, [c] { c->setMouseControl(12.5f); }, 12.5f, "userdata.ini",
+        "mouse_controll=@Variant(");
+    row("MouseControlNeverAsk", K::MouseControlNeverAsk, [c] { c->setMouseControlNeverAsk(true); }, true,
+        "userdata.ini", "MouseControlNeverAsk=true");
+    row("record_logo", K::RecordLogo, [c] { c->setRecordLogo(false); }, false, "userdata.ini",
+        "record_logo=false");
+    row("record_notice_again", K::RecordNoticeAgain, [c] { c->setRecordNoticeAgain(true); }, true,
+        "userdata.ini", "record_notice_again=true");
+    row("RecordFormatIndex", K::RecordFormatIndex, [c] { c->setRecordFormatIndex(2); }, 2, "userdata.ini",
+        "RecordFormatIndex=2");
+    row("RecordPath", K::RecordPath, [c] { c->setRecordPath("/tmp/rec"); }, QString("/tmp/rec"),
+        "userdata.ini", "RecordPath=/tmp/rec");
+    row("ROTATIONIndex", K::RotationIndex, [c] { c->setRotationIndex(3); }, 3, "userdata.ini",
+        "ROTATIONIndex=3");
+    row("Shaprness", K::Sharpness, [c] { c->setSharpness(0.75f); }, 0.75f, "userdata.ini", "Shaprness=@Variant(");
+    row("Stauration", K::Saturation, [c] { c->setSaturation(0.25f); }, 0.25f, "userdata.ini",
+        "Stauration=@Variant(");
+    row("VideoContent", K::VideoContent, [c] { c->setVideoContent(true); }, true, "userdata.ini",
+        "VideoContent=true");
 }
 
 void TestSettingConfig::roundTrip()
 {
     QFETCH(int, key);
+    QFETCH(std::function<void()>, set);
     QFETCH(QVariant, written);
     QFETCH(QString, file);
     QFETCH(QString, raw);
     const auto k = SettingConfig::Key(key);
-    cfg()->setValue(k, written);
+    set();
     QCOMPARE(cfg()->value(k), written);
     cfg()->sync();
     const QString path = SettingConfig::getConfigDir() + "/" + file;
     const QString other = SettingConfig::getConfigDir() + "/" + (file == "config.ini" ? "userdata.ini" : "config.ini");
     const QByteArray bytes = TestSupport::readFile(path);
     QVERIFY2(bytes.contains("[common]"), bytes.constData());
-    QVERIFY2(bytes.contains(raw.toUtf8()), bytes.constData());
+    QVERIFY2(bytes.contains("\n" + raw.toUtf8()), bytes.constData());
     const QString name = SettingConfig::keyInfo(k).name;
     QVERIFY(!TestSupport::readFile(other).contains((name + "=").toUtf8()));
 }
@@ -326,8 +363,8 @@ void TestSettingConfig::concurrentAccessKeepsOneGroup()
     delete b;
     QCOMPARE(cfg()->getEncodeIndex(), 4999);
     QCOMPARE(cfg()->getGammaSize(), 4999.0f);
-    QCOMPARE(cfg()->getHueAdjust(), 180.0f);
-    QCOMPARE(cfg()->getMaxSizeIndex(), 4);
+    QCOMPARE(cfg()->getHueAdjust(), 90.0f);    // written earlier, only read here
+    QCOMPARE(cfg()->getMaxSizeIndex(), 1);
     cfg()->sync();
     const QByteArray bytes = TestSupport::readFile(userFile());
     int sections = 0;

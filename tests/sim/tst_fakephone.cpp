@@ -17,7 +17,14 @@ Q_DECLARE_METATYPE(FakePhoneConfig::Audio)
 
 namespace {
 
-constexpr quint16 kPort = 27183;
+// The phone's port is a setting, so these tests use a free port rather than
+// 27183: other programs on a shared machine may hold that one.
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
 
 QByteArray hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
 
@@ -43,11 +50,11 @@ struct PcSide {
     {
         return FakePhone::waitUntil([&] { pump(); return c(); }, ms);
     }
-    bool connectThree()
+    bool connectThree(quint16 port)
     {
         for (int i = 0; i < 3; ++i) {
             auto* s = new QTcpSocket;
-            s->connectToHost(QHostAddress::LocalHost, kPort);
+            s->connectToHost(QHostAddress::LocalHost, port);
             if (!s->waitForConnected(5000)) {
                 delete s;
                 return false;
@@ -138,9 +145,10 @@ private slots:
         QFETCH(FakePhoneConfig::Road, road);
         QFETCH(QStringList, triggerArgs);
         PcSide pc;
-        QVERIFY(pc.server.listen(road == FakePhoneConfig::Road::Wireless ? QHostAddress::Any : QHostAddress::LocalHost, kPort));
+        QVERIFY(pc.server.listen(road == FakePhoneConfig::Road::Wireless ? QHostAddress::Any : QHostAddress::LocalHost, 0));
 
         FakePhoneConfig c;
+        c.port = pc.server.serverPort();
         c.road = road;
         c.deviceName = "Pixel 7";
         c.frameSize = QSize(1080, 2400);
@@ -181,6 +189,7 @@ private slots:
     void forwardRoad()
     {
         FakePhoneConfig c;
+        c.port = freePort();
         c.road = FakePhoneConfig::Road::Forward;
         c.deviceName = "Pixel 7";
         c.frameSize = QSize(1080, 2160);
@@ -188,7 +197,7 @@ private slots:
         QVERIFY2(phone.start(), qPrintable(phone.errorString()));
         for (int session = 1; session <= 2; ++session) {
             PcSide pc;
-            QVERIFY(pc.connectThree());
+            QVERIFY(pc.connectThree(c.port));
             QVERIFY(phone.waitForSession());
             QVERIFY(pc.waitFor([&] { return pc.received[0].size() > 100 && pc.received[1].size() > 2
                                             && pc.received[2].size() > 2; }));
@@ -210,19 +219,20 @@ private slots:
     void forwardRoadRestartsAfterAnIncompleteTry()
     {
         FakePhoneConfig c;
+        c.port = freePort();
         c.road = FakePhoneConfig::Road::Forward;
         FakePhone phone(c);
         QVERIFY(phone.start());
         {
             // A try of the PC's connect poll that stops after the video connection.
             QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, kPort);
+            s.connectToHost(QHostAddress::LocalHost, c.port);
             QVERIFY(s.waitForConnected(5000));
             QVERIFY(FakePhone::waitUntil([&] { return s.bytesAvailable() >= 69 || s.waitForReadyRead(10); }, 5000));
         }
         QVERIFY(FakePhone::waitUntil([&] { return phone.connectedRoles().isEmpty(); }, 5000));
         PcSide pc;
-        QVERIFY(pc.connectThree());
+        QVERIFY(pc.connectThree(c.port));
         QVERIFY(phone.waitForSession());
         QCOMPARE(phone.sessionsStarted(), 1);
     }
@@ -230,8 +240,9 @@ private slots:
     void videoStream()
     {
         PcSide pc;
-        QVERIFY(pc.server.listen(QHostAddress::LocalHost, kPort));
+        QVERIFY(pc.server.listen(QHostAddress::LocalHost, 0));
         FakePhoneConfig c;
+        c.port = pc.server.serverPort();
         c.audio = FakePhoneConfig::Audio::None;
         c.fps = 100;
         c.loopVideo = false;
@@ -254,11 +265,30 @@ private slots:
         QCOMPARE(phone.videoPacketsSent(), frames + 1);
     }
 
+    void handMadeVideo()
+    {
+        PcSide pc;
+        QVERIFY(pc.server.listen(QHostAddress::LocalHost, 0));
+        FakePhoneConfig c;
+        c.port = pc.server.serverPort();
+        c.sendVideo = false;
+        c.audio = FakePhoneConfig::Audio::None;
+        FakePhone phone(c);
+        QVERIFY(phone.start());
+        phone.connectNow();
+        QVERIFY(phone.waitForSession());
+        const QByteArray hostile = hex("00 00 00 00 00 00 00 00 7F FF FF FF 00");
+        phone.sendRawOn(FakePhone::Video, hostile);
+        QVERIFY(pc.waitFor([&] { return pc.sockets.size() == 3 && pc.received[0].size() >= hostile.size(); }));
+        QCOMPARE(pc.received[0], hostile);
+    }
+
     void pcmAudio()
     {
         PcSide pc;
-        QVERIFY(pc.server.listen(QHostAddress::LocalHost, kPort));
+        QVERIFY(pc.server.listen(QHostAddress::LocalHost, 0));
         FakePhoneConfig c;
+        c.port = pc.server.serverPort();
         c.audio = FakePhoneConfig::Audio::Pcm;
         c.sendVideo = false;
         FakePhone phone(c);
@@ -292,8 +322,9 @@ private slots:
         QFETCH(QStringList, records);
         QFETCH(QByteArray, answer);
         PcSide pc;
-        QVERIFY(pc.server.listen(QHostAddress::LocalHost, kPort));
+        QVERIFY(pc.server.listen(QHostAddress::LocalHost, 0));
         FakePhoneConfig c;
+        c.port = pc.server.serverPort();
         c.sendVideo = false;
         c.audio = FakePhoneConfig::Audio::None;
         c.heartbeatMs = 0;
@@ -321,8 +352,9 @@ private slots:
     void phoneMessagesReachThePc()
     {
         PcSide pc;
-        QVERIFY(pc.server.listen(QHostAddress::LocalHost, kPort));
+        QVERIFY(pc.server.listen(QHostAddress::LocalHost, 0));
         FakePhoneConfig c;
+        c.port = pc.server.serverPort();
         c.sendVideo = false;
         c.audio = FakePhoneConfig::Audio::None;
         c.heartbeatMs = 0;
@@ -349,8 +381,9 @@ private slots:
     void endsWhenThePcCloses()
     {
         PcSide pc;
-        QVERIFY(pc.server.listen(QHostAddress::LocalHost, kPort));
+        QVERIFY(pc.server.listen(QHostAddress::LocalHost, 0));
         FakePhoneConfig c;
+        c.port = pc.server.serverPort();
         FakePhone phone(c);
         QSignalSpy ended(&phone, &FakePhone::sessionEnded);
         QVERIFY(phone.start());
@@ -368,8 +401,10 @@ private slots:
     void closesOneConnection()
     {
         PcSide pc;
-        QVERIFY(pc.server.listen(QHostAddress::LocalHost, kPort));
-        FakePhone phone;
+        QVERIFY(pc.server.listen(QHostAddress::LocalHost, 0));
+        FakePhoneConfig c;
+        c.port = pc.server.serverPort();
+        FakePhone phone(c);
         QVERIFY(phone.start());
         phone.connectNow();
         QVERIFY(pc.waitFor([&] { return pc.sockets.size() == 3; }));
@@ -402,12 +437,13 @@ private slots:
     void refusesATakenPort()
     {
         QTcpServer taken;
-        QVERIFY(taken.listen(QHostAddress::LocalHost, kPort));
+        QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
         FakePhoneConfig c;
+        c.port = taken.serverPort();
         c.road = FakePhoneConfig::Road::Forward;
         FakePhone phone(c);
         QVERIFY(!phone.start());
-        QVERIFY(phone.errorString().contains("27183"));
+        QVERIFY(phone.errorString().contains(QString::number(c.port)));
     }
 };
 

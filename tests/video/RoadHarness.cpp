@@ -40,6 +40,8 @@ void RecordingDecoder::takeFrame()
 
 bool RecordingDecoder::push(const AVPacket* packet)
 {
+    if (beforePush)
+        beforePush();
     Push p;
     if (keepData)
         p.data = QByteArray(reinterpret_cast<const char*>(packet->data), packet->size);
@@ -141,6 +143,15 @@ void RoadHarness::closePeer()
 bool RoadHarness::waitStopped(int ms)
 {
     return spinUntil([this]() { return stream.isFinished() && m_stopCount.load() > 0; }, ms);
+}
+
+qint64 RoadHarness::socketBuffered() const
+{
+    qint64 available = -1;
+    if (VideoSocket* socket = m_socket.data())
+        QMetaObject::invokeMethod(socket, [socket, &available]() { available = socket->bytesAvailable(); },
+                                  Qt::BlockingQueuedConnection);
+    return available;
 }
 
 void RoadHarness::deleteSocket()

@@ -9,6 +9,7 @@
 
 #include "VideoBuffer.h"
 #include "VideoDecoder.h"
+#include "VideoSocket.h"
 #include "VideoStream.h"
 
 #include <QByteArray>
@@ -22,7 +23,6 @@
 #include <functional>
 
 class QTcpSocket;
-class VideoSocket;
 
 class RecordingDecoder : public VideoDecoder
 {
@@ -53,6 +53,8 @@ public:
     int pushCount() const { return m_pushCount.load(); }
     // Keep packet bytes (off for the benchmark).
     bool keepData = true;
+    // Called on the consumer thread before each push (a test can hold it).
+    std::function<void()> beforePush;
     // Called on the consumer thread for every frame taken (benchmark timing).
     std::function<void(qint64 pts)> onFrame;
 
@@ -86,6 +88,8 @@ public:
     void deleteSocket();
 
     VideoSocket* socket() const { return m_socket; }
+    // Bytes the socket holds that no read request has taken yet.
+    qint64 socketBuffered() const;
     int stopCount() const { return m_stopCount.load(); }
 
     VideoBuffer buffer;

@@ -14,11 +14,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTcpServer>
+#include <QSemaphore>
 #include <QTcpSocket>
 #include <QtTest>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 }
 
 using VideoFixture::kConfigPts;
@@ -65,12 +67,17 @@ private slots:
     void speed_data();
     void speed();
 
+    void logCallback_data();
+    void logCallback();
+
     void frameExact_data();
     void frameExact();
     void segmentedPacket();
     void brokenInput_data();
     void brokenInput();
 
+    void backlog_data();
+    void backlog();
     void stopOrder_data();
     void stopOrder();
     void startWithoutSocket();
@@ -145,6 +152,50 @@ void TestVideoStream::speed()
     QTEST(VideoSocket::speedKiB(now, last, read), "kib");
 }
 
+namespace {
+QList<QPair<QtMsgType, QString>> g_captured;
+void captureHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    g_captured << qMakePair(type, message);
+}
+} // namespace
+
+void TestVideoStream::logCallback_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("type"); // -1: dropped
+    QTest::newRow("panic") << AV_LOG_PANIC << int(QtCriticalMsg);
+    QTest::newRow("fatal") << AV_LOG_FATAL << int(QtCriticalMsg);
+    QTest::newRow("error") << AV_LOG_ERROR << int(QtCriticalMsg);
+    QTest::newRow("between error and warning") << AV_LOG_ERROR + 4 << -1;
+    QTest::newRow("warning") << AV_LOG_WARNING << int(QtWarningMsg);
+    QTest::newRow("info") << AV_LOG_INFO << int(QtInfoMsg);
+    QTest::newRow("verbose") << AV_LOG_VERBOSE << -1;
+    QTest::newRow("debug") << AV_LOG_DEBUG << -1;
+}
+
+// FFmpeg's messages reach the program's log with the video prefix, cut at
+// 1024 bytes, by level.
+void TestVideoStream::logCallback()
+{
+    QFETCH(int, level);
+    QFETCH(int, type);
+    g_captured.clear();
+    QtMessageHandler previous = qInstallMessageHandler(captureHandler);
+    av_log(nullptr, level, "frame %d of %s\n", 7, "seven");
+    const QByteArray longText(3000, 'a');
+    av_log(nullptr, level, "%s", longText.constData());
+    qInstallMessageHandler(previous);
+    if (type < 0) {
+        QVERIFY(g_captured.isEmpty());
+        return;
+    }
+    QCOMPARE(g_captured.size(), 2);
+    QCOMPARE(int(g_captured[0].first), type);
+    QCOMPARE(g_captured[0].second, QString("[Video Decode FFmpeg] frame 7 of seven"));
+    QCOMPARE(g_captured[1].second.size(), int(strlen("[Video Decode FFmpeg] ")) + 1023);
+}
+
 void TestVideoStream::frameExact_data()
 {
     QTest::addColumn<bool>("h264");
@@ -203,8 +254,8 @@ void TestVideoStream::frameExact()
         QCOMPARE(frames[i].width, kWidth);
         QCOMPARE(frames[i].height, kHeight);
         QCOMPARE(frames[i].format, int(AV_PIX_FMT_YUV420P));
+        QCOMPARE(frames[i].key, i % kGop == 0);
     }
-    QVERIFY(frames[0].key);
 
     road.closePeer();
     QVERIFY(road.waitStopped());
@@ -262,7 +313,10 @@ void TestVideoStream::brokenInput_data()
                                      << "Video packet of 4294967295 bytes is over the limit of 16777216 bytes: "
                                         "ending the stream";
     QTest::newRow("truncated header") << QByteArray::fromHex("0000000000") << true << QString();
-    QTest::newRow("closed mid-packet") << VideoFixture::header(5, 1000) + QByteArray(400, 'x') << true << QString();
+    QTest::newRow("closed mid-packet") << VideoFixture::header(5, 1000) + QByteArray(400, 'x') << true
+                                       << "Video stream ended before the 1000 bytes of a packet arrived";
+    QTest::newRow("closed mid-packet, header only") << VideoFixture::header(5, 1000) << true
+                                                    << "Video stream ended before the 1000 bytes of a packet arrived";
     QTest::newRow("garbage payload") << VideoFixture::packet(5, QByteArray(3000, '\x5a')) << false << QString();
     QTest::newRow("empty media payload") << VideoFixture::packet(5, QByteArray()) << false << QString();
     QTest::newRow("empty config payload") << VideoFixture::packet(kConfigPts, QByteArray()) << false << QString();
@@ -279,10 +333,17 @@ void TestVideoStream::brokenInput()
     RoadHarness road;
     QVERIFY(road.start(true));
     if (!logLine.isEmpty())
-        QTest::ignoreMessage(QtCriticalMsg, qPrintable(logLine));
+        QTest::ignoreMessage(logLine.startsWith("Video stream ended") ? QtWarningMsg : QtCriticalMsg,
+                             qPrintable(logLine));
     road.send(bytes);
     if (endsStream) {
-        if (logLine.isEmpty())
+        if (logLine.startsWith("Video stream ended")) {
+            // The reader has taken the header and waits for the payload.
+            const qint64 rest = bytes.size() - VideoStream::kHeaderSize;
+            QTRY_COMPARE(road.socketBuffered(), rest);
+            QTRY_COMPARE(road.socket()->request()->waitState(), 1);
+        }
+        if (!logLine.startsWith("Video packet"))
             road.closePeer();
         QVERIFY(road.waitStopped());
         QCOMPARE(road.decoder.pushCount(), 0);
@@ -292,6 +353,58 @@ void TestVideoStream::brokenInput()
         QTRY_VERIFY_WITH_TIMEOUT(road.decoder.frameCount() == 1, 10000);
         QCOMPARE(road.decoder.frames().last().pts, qint64(42));
         QVERIFY(!road.stream.isFinished());
+        road.closePeer();
+        QVERIFY(road.waitStopped());
+    }
+    road.shutDown();
+    QCOMPARE(road.stopCount(), 1);
+}
+
+void TestVideoStream::backlog_data()
+{
+    QTest::addColumn<bool>("endDuringBacklog");
+    QTest::newRow("decoder catches up") << false;
+    QTest::newRow("stream ends while the decoder is busy") << true;
+}
+
+// A consumer held up by a slow decode: the queue grows and is then worked off
+// in order, nothing lost or doubled; or, when the stream ends meanwhile, the
+// reader waits for the packet in progress only and the rest are dropped.
+void TestVideoStream::backlog()
+{
+    QFETCH(bool, endDuringBacklog);
+    constexpr int kQueued = 30;
+    RoadHarness road;
+    QSemaphore gate;
+    std::atomic<bool> held{false};
+    road.decoder.beforePush = [&]() {
+        if (!held.exchange(true))
+            gate.acquire();
+    };
+    QVERIFY(road.start(true));
+    road.send(VideoFixture::packet(kConfigPts, m_h264.config) + VideoFixture::packet(0, m_h264.units[0]));
+    QTRY_VERIFY(held.load());
+    QByteArray wire;
+    for (int i = 1; i <= kQueued; ++i)
+        wire += VideoFixture::packet(quint64(i), m_h264.units[i]);
+    road.send(wire);
+    settle(100);
+    if (endDuringBacklog) {
+        road.closePeer();
+        settle(50);
+        QVERIFY(!road.stream.isFinished()); // waits for the packet being decoded
+        gate.release();
+        QVERIFY(road.waitStopped());
+        QCOMPARE(road.decoder.pushCount(), 1);
+    } else {
+        gate.release();
+        QTRY_COMPARE(road.decoder.pushCount(), kQueued + 1);
+        settle(30);
+        const QList<RecordingDecoder::Push> pushes = road.decoder.pushes();
+        QCOMPARE(pushes.size(), kQueued + 1);
+        for (int i = 0; i <= kQueued; ++i)
+            QCOMPARE(pushes[i].pts, qint64(i));
+        QCOMPARE(road.decoder.frameCount(), kQueued + 1);
         road.closePeer();
         QVERIFY(road.waitStopped());
     }

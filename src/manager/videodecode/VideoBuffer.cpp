@@ -56,8 +56,10 @@ VideoBuffer::VideoBuffer() = default;
 
 VideoBuffer::~VideoBuffer()
 {
-    // Members only; frames and graph belong to deInit, copies to clearRecordFrames.
-    // The scratch frame of the filter is ours alone.
+    // Normally deInit and clearRecordFrames have released everything already;
+    // this only catches an owner that skipped them.
+    deInit();
+    clearRecordFrames();
     av_frame_free(&m_filteredFrame);
 }
 

@@ -26,7 +26,10 @@ bool debugLogging()
 
 void avLogCallback(void* /*avcl*/, int level, const char* fmt, va_list vl)
 {
-    if (level > AV_LOG_INFO)
+    // Only the named levels up to info are kept; verbose, debug, trace and
+    // anything between the named levels are dropped before formatting.
+    if (level != AV_LOG_PANIC && level != AV_LOG_FATAL && level != AV_LOG_ERROR && level != AV_LOG_WARNING
+        && level != AV_LOG_INFO)
         return;
     char text[1024];
     std::vsnprintf(text, sizeof(text), fmt, vl);
@@ -34,16 +37,23 @@ void avLogCallback(void* /*avcl*/, int level, const char* fmt, va_list vl)
     while (message.endsWith(QLatin1Char('\n')))
         message.chop(1);
     message.prepend(QStringLiteral("[Video Decode FFmpeg] "));
-    // A fatal FFmpeg message is logged as critical: it must not abort the
-    // program the way Qt's fatal level does.
-    if (level <= AV_LOG_FATAL)
+    switch (level) {
+    case AV_LOG_PANIC:
+    case AV_LOG_FATAL:
+        // Logged, but not at Qt's fatal level: that would abort the program
+        // for a message about one stream.
         qCritical("%s", qUtf8Printable(message));
-    else if (level <= AV_LOG_ERROR)
+        break;
+    case AV_LOG_ERROR:
         qCritical("%s", qUtf8Printable(message));
-    else if (level <= AV_LOG_WARNING)
+        break;
+    case AV_LOG_WARNING:
         qWarning("%s", qUtf8Printable(message));
-    else
+        break;
+    default:
         qInfo("%s", qUtf8Printable(message));
+        break;
+    }
 }
 } // namespace
 
@@ -156,6 +166,8 @@ bool VideoStream::recvPacket(AVPacket* packet)
     if (header.length > 0) {
         const int count = m_request->recvData(reinterpret_cast<char*>(packet->data), static_cast<int>(header.length));
         if (count < 0 || static_cast<quint32>(count) < header.length) {
+            // A half-read packet is never passed on.
+            qWarning("Video stream ended before the %u bytes of a packet arrived", header.length);
             av_packet_unref(packet);
             return false;
         }
@@ -236,7 +248,7 @@ void VideoStream::onConsumePacket()
                 qDebug(" consumePacket   stop ");
             return;
         }
-        if (m_packets->isEmpty())
+        if (!m_packets || m_packets->isEmpty())
             return;
         m_consuming = true;
         AVPacket* packet = m_packets->takeFirst();

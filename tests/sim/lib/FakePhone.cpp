@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <future>
+
 FakePhone::FakePhone(const FakePhoneConfig& config, QObject* parent)
     : QObject(parent)
     , m_config(config)
@@ -33,12 +35,18 @@ bool FakePhone::start()
     connect(m_worker, &FakePhoneWorker::recordsReceived, this, &FakePhone::recordsReceived);
     connect(m_worker, &FakePhoneWorker::connectFailed, this, &FakePhone::connectFailed);
     m_thread->start();
-    bool ok = false;
-    QString error;
-    QMetaObject::invokeMethod(m_worker, [this, &ok, &error] { ok = m_worker->setUp(&error); },
-                              Qt::BlockingQueuedConnection);
-    m_error = error;
-    return ok;
+    // Waited for through a standard promise, so thread checkers see the hand-off.
+    std::promise<QString> done;
+    std::future<QString> result = done.get_future();
+    m_worker->post([&done](FakePhoneWorker* w) {
+        QString error;
+        if (!w->setUp(&error) && error.isEmpty()) {
+            error = QStringLiteral("set-up failed");
+        }
+        done.set_value(error);
+    });
+    m_error = result.get();
+    return m_error.isEmpty();
 }
 
 void FakePhone::stop()
@@ -47,10 +55,15 @@ void FakePhone::stop()
         return;
     }
     if (m_thread->isRunning()) {
-        QMetaObject::invokeMethod(m_worker, [this] {
-            m_worker->shutDown();
-            delete m_worker;
-        }, Qt::BlockingQueuedConnection);
+        std::promise<void> done;
+        std::future<void> finished = done.get_future();
+        m_worker->post([&done](FakePhoneWorker* w) {
+            w->shutDown();
+            // Deleted by its own thread, on its way out at the latest.
+            w->deleteLater();
+            done.set_value();
+        });
+        finished.wait();
         m_thread->quit();
         m_thread->wait();
     }
@@ -65,8 +78,7 @@ void FakePhone::post(std::function<void(FakePhoneWorker*)> command)
     if (!m_worker) {
         return;
     }
-    FakePhoneWorker* w = m_worker;
-    QMetaObject::invokeMethod(w, [w, command] { command(w); }, Qt::QueuedConnection);
+    m_worker->post(std::move(command));
 }
 
 quint16 FakePhone::triggerPort() const
@@ -79,6 +91,11 @@ void FakePhone::connectNow() { post([](FakePhoneWorker* w) { w->beginConnecting(
 void FakePhone::sendRaw(const QByteArray& bytes)
 {
     post([bytes](FakePhoneWorker* w) { w->writeControl(bytes); });
+}
+
+void FakePhone::sendRawOn(Role role, const QByteArray& bytes)
+{
+    post([role, bytes](FakePhoneWorker* w) { w->writeOn(role, bytes); });
 }
 
 void FakePhone::sendHeartbeat() { sendRaw(PhoneMessage::heartbeat()); }

@@ -64,6 +64,9 @@ public:
     void sendScreenSize(int first, int second);
     void sendState(const QJsonObject& report);
     void sendStateText(const QString& text);
+    // Any bytes on any connection, e.g. a hand-made video stream with
+    // sendVideo off, or a hostile length.
+    void sendRawOn(Role role, const QByteArray& bytes);
     // 0 stops the beat (to let the PC's watchdog fire); > 0 restarts it.
     void setHeartbeatInterval(int ms);
 

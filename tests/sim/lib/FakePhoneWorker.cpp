@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -30,21 +29,46 @@ FakePhoneWorker::~FakePhoneWorker() = default;
 
 FakePhoneWorker::State FakePhoneWorker::state() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_state;
 }
 
 quint16 FakePhoneWorker::triggerPort() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_triggerPort;
 }
 
 void FakePhoneWorker::clearRecords()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_state.controlBytes.clear();
     m_state.records.clear();
+}
+
+void FakePhoneWorker::post(std::function<void(FakePhoneWorker*)> command)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_commands.push_back(std::move(command));
+    }
+    QMetaObject::invokeMethod(this, &FakePhoneWorker::runCommands, Qt::QueuedConnection);
+}
+
+void FakePhoneWorker::runCommands()
+{
+    for (;;) {
+        std::function<void(FakePhoneWorker*)> command;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_commands.empty()) {
+                return;
+            }
+            command = std::move(m_commands.front());
+            m_commands.pop_front();
+        }
+        command(this);
+    }
 }
 
 bool FakePhoneWorker::setUp(QString* error)
@@ -82,7 +106,7 @@ bool FakePhoneWorker::setUp(QString* error)
     }
     connect(m_trigger, &QTcpServer::newConnection, this, &FakePhoneWorker::onTrigger);
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_triggerPort = m_trigger->serverPort();
     }
 
@@ -162,7 +186,7 @@ void FakePhoneWorker::attach(QTcpSocket* s, int role)
 void FakePhoneWorker::onRoleEstablished(int role)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_state.connectedRoles << role;
     }
     if (role == Video && m_config.road != FakePhoneConfig::Road::Activity
@@ -221,7 +245,7 @@ void FakePhoneWorker::onTrigger()
             }
             line->clear();
             {
-                QMutexLocker lock(&m_mutex);
+                std::lock_guard<std::mutex> lock(m_mutex);
                 m_state.triggers << argv;
             }
             emit triggered(argv);
@@ -255,7 +279,7 @@ void FakePhoneWorker::onControlReadyRead()
     QList<QByteArray> answers;
     int total = 0;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_state.controlBytes += bytes;
         m_state.records += recs;
         total = m_state.records.size();
@@ -289,7 +313,7 @@ void FakePhoneWorker::onSocketGone(int role)
 void FakePhoneWorker::failConnect(const QString& error)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_state.lastError = error;
     }
     endSession();
@@ -299,7 +323,7 @@ void FakePhoneWorker::failConnect(const QString& error)
 void FakePhoneWorker::startSession()
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_state.sessionUp = true;
         ++m_state.sessionsStarted;
     }
@@ -390,6 +414,13 @@ void FakePhoneWorker::writeControl(const QByteArray& bytes)
     write(Control, bytes);
 }
 
+void FakePhoneWorker::writeOn(int role, const QByteArray& bytes)
+{
+    if (role >= Video && role <= Control) {
+        write(role, bytes);
+    }
+}
+
 void FakePhoneWorker::setHeartbeatInterval(int ms)
 {
     m_heartbeatMs = qMax(0, ms);
@@ -398,7 +429,7 @@ void FakePhoneWorker::setHeartbeatInterval(int ms)
         return;
     }
     m_heartbeatTimer->setInterval(ms);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_state.sessionUp) {
         m_heartbeatTimer->start();
     }
@@ -412,7 +443,7 @@ qint64 FakePhoneWorker::write(int role, const QByteArray& bytes)
     }
     const qint64 n = s->write(bytes);
     if (n > 0) {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (role == Video) {
             m_state.videoBytesSent += n;
             ++m_state.videoPacketsSent;
@@ -471,7 +502,7 @@ void FakePhoneWorker::endSession()
     m_reader = ControlMessageReader();
     bool emitEnded = false;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         emitEnded = m_state.sessionUp || wasUp;
         if (emitEnded) {
             ++m_state.sessionsEnded;

@@ -10,10 +10,13 @@
 #include "H264Fixture.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <mutex>
 
 class QTcpServer;
 class QTcpSocket;
@@ -48,6 +51,9 @@ public:
     State state() const;
     quint16 triggerPort() const;
     void clearRecords();
+    // Runs command on the phone's thread, after the commands posted before it.
+    // (Handed over under a standard mutex, so thread checkers see the hand-off.)
+    void post(std::function<void(FakePhoneWorker*)> command);
 
 public slots:
     // Loads the media, opens the trigger port and, on the forward road, the
@@ -55,7 +61,9 @@ public slots:
     bool setUp(QString* error);
     void shutDown();
     void beginConnecting();
+    void runCommands();
     void writeControl(const QByteArray& bytes);
+    void writeOn(int role, const QByteArray& bytes);
     void setHeartbeatInterval(int ms);
     void closeRole(int role);
     void endSession();
@@ -104,7 +112,9 @@ private:
 
     ControlMessageReader m_reader;
 
-    mutable QMutex m_mutex;               // guards m_state and m_triggerPort
+    // A standard mutex, so thread checkers see the locking.
+    mutable std::mutex m_mutex;           // guards m_state, m_triggerPort, m_commands
     State m_state;
     quint16 m_triggerPort = 0;
+    std::deque<std::function<void(FakePhoneWorker*)>> m_commands;
 };

@@ -10,7 +10,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -30,6 +29,9 @@ constexpr int kMaxPolls = 250;
 constexpr int kPollMs = 2;
 // With no output device, each item waits this long instead of playing.
 constexpr int kNoDeviceSleepMs = 20;
+// A failed output is tried again at most this often: a listed device that
+// cannot be opened would otherwise be reopened (and logged) for every chunk.
+constexpr qint64 kRestartIntervalMs = 500;
 // Items kept (the newest) when a failed output comes back.
 constexpr int kKeptAfterRestart = 2;
 } // namespace
@@ -86,13 +88,13 @@ void AudioSocket::closeConnect()
 
 AudioSocket::PcmItem* AudioSocket::takeRecordAudio()
 {
-    QMutexLocker lock(&m_recordLock);
+    std::unique_lock<std::mutex> lock(m_recordLock);
     return m_recordList.isEmpty() ? nullptr : m_recordList.takeFirst();
 }
 
 void AudioSocket::clearRecordAudio()
 {
-    QMutexLocker lock(&m_recordLock);
+    std::unique_lock<std::mutex> lock(m_recordLock);
     for (PcmItem* item : qAsConst(m_recordList)) {
         av_free(item->data);
         delete item;
@@ -102,7 +104,7 @@ void AudioSocket::clearRecordAudio()
 
 int AudioSocket::waitingPlayItems()
 {
-    QMutexLocker lock(&m_playLock);
+    std::unique_lock<std::mutex> lock(m_playLock);
     return m_playList ? m_playList->size() : 0;
 }
 
@@ -246,7 +248,7 @@ void AudioSocket::initDecoder()
 void AudioSocket::devcodeAAC(char* data, int size)
 {
     const bool play = m_outputOk.load();
-    if (!play && !m_restartPosted.load() && m_consumeWorker
+    if (!play && !m_restartPosted.load() && m_consumeWorker && restartDue()
         && m_backend->availableDeviceCount() > 0) {
         m_restartPosted.store(true);
         qDebug() << "restart the audio output ";
@@ -278,7 +280,7 @@ void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, Silenc
             av_free(data);
     };
     {
-        QMutexLocker lock(&m_playLock);
+        std::unique_lock<std::mutex> lock(m_playLock);
         if (m_quitting.load() || !m_playList || !gate.admit(lowVoice, m_playList->size())) {
             lock.unlock();
             freeData();
@@ -312,7 +314,7 @@ void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, Silenc
 
 void AudioSocket::pushRecordAudio(PcmItem* item)
 {
-    QMutexLocker lock(&m_recordLock);
+    std::unique_lock<std::mutex> lock(m_recordLock);
     if (!SettingConfig::getInstance()->isRecording) {
         av_free(item->data);
         delete item;
@@ -354,7 +356,7 @@ void AudioSocket::quitNotify()
     delete m_consumeWorker;
     m_consumeWorker = nullptr;
     {
-        QMutexLocker lock(&m_playLock);
+        std::unique_lock<std::mutex> lock(m_playLock);
         if (m_playList) {
             for (PcmItem* item : qAsConst(*m_playList))
                 freeItem(item);
@@ -385,7 +387,7 @@ void AudioSocket::consumePcmData(unsigned char*, int)
     PcmItem* item = nullptr;
     int waiting = 0;
     {
-        QMutexLocker lock(&m_playLock);
+        std::unique_lock<std::mutex> lock(m_playLock);
         if (!m_playList || m_playList->isEmpty())
             return;
         item = m_playList->takeFirst();
@@ -401,10 +403,14 @@ void AudioSocket::consumePcmData(unsigned char*, int)
             freeItem(item);
             return;
         }
+        if (!restartDue()) {
+            freeItem(item);
+            return;
+        }
         qDebug() << "restart the audio output 1";
         openOutput(m_sampleRate.load());
         if (m_outputOk.load()) {
-            QMutexLocker lock(&m_playLock);
+            std::unique_lock<std::mutex> lock(m_playLock);
             // Play the newest sound, not what piled up while the output was gone.
             while (m_playList && m_playList->size() > kKeptAfterRestart) {
                 freeItem(item);
@@ -465,15 +471,25 @@ void AudioSocket::playPCM(char* data, int size)
                  << " out->bytesFree() = " << m_output->bytesFree();
 }
 
+bool AudioSocket::restartDue() const
+{
+    return QDateTime::currentMSecsSinceEpoch() - m_lastOpenMs.load() >= kRestartIntervalMs;
+}
+
 void AudioSocket::openOutput(int rate)
 {
+    m_lastOpenMs.store(QDateTime::currentMSecsSinceEpoch());
     m_restartPosted.store(false);
     m_output.reset();
     m_output = m_backend->createSink();
     const bool ok = m_output && m_output->open(rate);
-    m_outputOk.store(ok);
-    if (!ok)
+    const bool wasOk = m_outputOk.exchange(ok);
+    if (!ok && (wasOk || !m_openFailureLogged)) {
         qWarning() << "AudioSocket: the audio output could not be opened at" << rate << "Hz";
+        m_openFailureLogged = true;
+    } else if (ok) {
+        m_openFailureLogged = false;
+    }
 }
 
 void AudioSocket::closeOutput()

@@ -23,11 +23,11 @@
 #include "SilenceRunGate.h"
 
 #include <QList>
-#include <QMutex>
 #include <QTcpSocket>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class AacDecoder;
 class AudioFilterUtil;
@@ -101,6 +101,7 @@ private:
     void consumePcmData(unsigned char* unused = nullptr, int unusedSize = 0);
     void playPCM(char* data, int size);
     void openOutput(int rate);
+    bool restartDue() const;
     void closeOutput();
 
     std::atomic<int> m_sampleRate{kQuickModeRate};
@@ -108,7 +109,7 @@ private:
     QFile* m_dumpFile = nullptr;
     bool m_dumpTried = false;
     QObject* m_consumeWorker = nullptr;
-    QMutex m_playLock;
+    std::mutex m_playLock;
     QList<PcmItem*>* m_playList = nullptr;
     QList<PcmItem*> m_recordList;
     std::shared_ptr<AudioOutputBackend> m_backend;
@@ -118,13 +119,14 @@ private:
     bool m_reading = false;
     std::atomic<bool> m_outputOk{true};
     std::atomic<bool> m_restartPosted{false};
+    std::atomic<qint64> m_lastOpenMs{0};
+    bool m_openFailureLogged = false; // consume thread only
     int m_pendingPayload = 0;
-    int m_pendingHeaderExtra = 0;
     std::atomic<bool> m_consuming{false};
     std::atomic<bool> m_quitting{false};
     int m_chunkSize = kChunkSize;
     int m_loggedFormat = -1;
-    QMutex m_recordLock;
+    std::mutex m_recordLock;
     SilenceRunGate m_aacSilence;
     SilenceRunGate m_quickSilence;
     CatchUpDropper m_dropper; // consume thread only

@@ -17,6 +17,9 @@ VideoSocket::VideoSocket(QObject* parent)
 
 VideoSocket::~VideoSocket()
 {
+    // The base destructor still closes the connection and emits aboutToClose
+    // and disconnected; by then this part of the object is gone.
+    disconnect(this, nullptr, this, nullptr);
     // Release a blocked reader and stop it posting to us before we go.
     m_request->detach();
 }
