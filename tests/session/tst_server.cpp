@@ -112,6 +112,7 @@ private slots:
     void forwardFails();
     void forwardRefusedRestartsOnce();
     void stopDuringPollRemovesForwardTunnel();
+    void forwardNoHeaderEndsAfterTwoSeries();
     void pushedJarRoad();
     void pushedJarAcceptTimer();
     void pushFails();
@@ -365,6 +366,36 @@ void TestServer::stopDuringPollRemovesForwardTunnel()
     QVERIFY(waitForCalls(4));
     QCOMPARE(m_adb->argvs().at(3), kRemoveForward);
     QCOMPARE(m_server->serverStartStep(), int(Server::SSS_NULL));
+}
+
+void TestServer::forwardNoHeaderEndsAfterTwoSeries()
+{
+    // The phone accepts and sends its leading byte but never the header:
+    // every tick fails on the header, the 31st failed tick ends a series,
+    // the first series restarts the phone side once, the second gives up.
+    FakePhoneConfig c = phoneConfig(FakePhoneConfig::Road::Forward);
+    c.sendHeader = false;
+    m_phone.reset(new FakePhone(c));
+    QVERIFY(m_phone->start());
+    FakeAdbRule jar = rule("shell");
+    jar.contains = "app_process";
+    jar.runUntilKilled = true;
+    QVERIFY(m_adb->setRules({rule("reverse localabstract:qvxmirror", 1), jar}));
+    QSignalSpy connected(m_server.get(), &Server::connectToResult);
+    QSignalSpy started(m_server.get(), &Server::serverStartResult);
+    connect(m_server.get(), &Server::serverStartResult, m_server.get(), [this](bool ok) {
+        if (ok)
+            m_server->connectTo();
+    });
+    m_server->start(usbParams());
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 150000);
+    QCOMPARE(connected.at(0).at(0).toBool(), false);
+    QCOMPARE(started.count(), 2);
+    QVERIFY(waitForCalls(8));
+    const QList<QStringList> calls = m_adb->argvs();
+    QCOMPARE(calls.count(kReverse), 2);
+    QCOMPARE(calls.count(serverJarArgs("true")), 2);
+    QCOMPARE(calls.count(kRemoveForward), 2);
 }
 
 void TestServer::pushedJarRoad()
