@@ -12,8 +12,26 @@
 #include "ResultLog.h"
 #include "SettingConfig.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// "AdbPath" has no setter (the user edits config.ini by hand): write the file
+// as the user would and let the settings object read it again.
+void setAdbPathSetting(const QString& path)
+{
+    QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    ini.beginGroup("common");
+    ini.setValue("AdbPath", path);
+    ini.endGroup();
+    ini.sync();
+    SettingConfig::getInstance()->sync();
+}
+
+} // namespace
 
 class TestQdbProcessPath : public QObject
 {
@@ -49,12 +67,12 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
     QString firstPath;
     if (m_case == "folder") {
         qputenv("QVX_ADB_PATH", QFile::encodeName(m_dir.path()));
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, QString());
+        setAdbPathSetting(QString());
         firstResults = {4};
         firstPath = besideProgram;
     } else if (m_case == "setting") {
         qputenv("QVX_ADB_PATH", QFile::encodeName(m_dir.filePath("missing-adb")));
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, FakeAdb::executablePath());
+        setAdbPathSetting(FakeAdb::executablePath());
         firstResults = {0, 2};
         firstPath = FakeAdb::executablePath();
     } else {
@@ -64,7 +82,7 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
         f.write("not a program\n");
         f.close();
         qputenv("QVX_ADB_PATH", QFile::encodeName(plain));
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, FakeAdb::executablePath());
+        setAdbPathSetting(FakeAdb::executablePath());
         firstResults = {4};
         firstPath = plain;
     }
@@ -79,10 +97,10 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
     // Changing both sources later changes nothing within this process.
     if (m_case != "setting") {
         qputenv("QVX_ADB_PATH", QFile::encodeName(FakeAdb::executablePath()));
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, FakeAdb::executablePath());
+        setAdbPathSetting(FakeAdb::executablePath());
     } else {
         qunsetenv("QVX_ADB_PATH");
-        SettingConfig::getInstance()->setValue(SettingConfig::Key::AdbPath, m_dir.filePath("missing-adb"));
+        setAdbPathSetting(m_dir.filePath("missing-adb"));
     }
     log.results.clear();
     QdbProcess other;
