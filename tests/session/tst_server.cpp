@@ -19,6 +19,7 @@
 #include <QtConcurrent>
 #include <QDialog>
 #include <QLabel>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -110,6 +111,8 @@ private slots:
     void forwardFallback_data();
     void forwardFallback();
     void forwardFails();
+    void shellSettingsArePlainWords_data();
+    void shellSettingsArePlainWords();
     void forwardRefusedRestartsOnce();
     void stopDuringPollRemovesForwardTunnel();
     void forwardNoHeaderEndsAfterTwoSeries();
@@ -321,6 +324,57 @@ void TestServer::forwardFails()
     QCOMPARE(started.at(0).at(0).toBool(), false);
     QTest::qWait(300);
     QCOMPARE(m_adb->argvs(), (QList<QStringList>{kReverse, kForward}));
+}
+
+void TestServer::shellSettingsArePlainWords_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain version") << "ServerVersion" << "1.16" << 7 << "1.16";
+    QTest::newRow("version with a command") << "ServerVersion" << "1.15;reboot" << 7 << "1.15";
+    QTest::newRow("log level with blanks") << "LogLevel" << "debug extra" << 8 << "info";
+    QTest::newRow("codec options") << "CodecOptions" << "profile=1,level=2" << 20 << "profile=1,level=2";
+    QTest::newRow("codec options with quote") << "CodecOptions" << "a'b" << 20 << "-";
+    QTest::newRow("server path with blank") << "ServerPath" << "/data/local/tmp/x y.jar" << 3
+                                            << "CLASSPATH=/data/local/tmp/solvanestudio-server.jar";
+}
+
+void TestServer::shellSettingsArePlainWords()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(int, index);
+    QFETCH(QString, expected);
+    // These settings come from config.ini and end up on the phone's shell
+    // command line; anything but a plain word falls back to the default.
+    auto writeSetting = [&](const QVariant& v) {
+        QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
+        ini.setIniCodec("UTF-8");
+        ini.beginGroup("common");
+        if (v.isValid())
+            ini.setValue(key, v);
+        else
+            ini.remove(key);
+        ini.endGroup();
+        ini.sync();
+        SettingConfig::getInstance()->sync();
+    };
+    writeSetting(value);
+    FakeAdbRule jar = rule("shell");
+    jar.contains = "app_process";
+    jar.runUntilKilled = true;
+    QVERIFY(m_adb->setRules({rule("reverse localabstract:qvxmirror", 1), jar}));
+    QSignalSpy started(m_server.get(), &Server::serverStartResult);
+    m_server->start(usbParams());
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
+    writeSetting(QVariant());
+    QVERIFY(waitForCalls(3));
+    const QStringList argv = m_adb->argvs().at(2);
+    QCOMPARE(argv.size(), 23);
+    QCOMPARE(argv.at(index), expected);
 }
 
 void TestServer::forwardRefusedRestartsOnce()
