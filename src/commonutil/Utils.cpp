@@ -11,15 +11,13 @@
 #include "WindowDeviceInfo.h"
 #include "X11WindowTitles.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDebug>
-#include <QDesktopWidget>
 #include <QDir>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QSysInfo>
 
-#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -55,7 +53,6 @@ const QStringList& adbProcessNames()
 }
 
 QMutex gCpuProbeMutex;
-std::atomic<float> gCachedScreenInches{0.0f};
 
 } // namespace
 
@@ -486,16 +483,8 @@ float Utils::diagonalInches(int widthPx, int heightPx, int dpiX, int dpiY)
 
 float Utils::getScreenInches()
 {
-    // The desktop widget belongs to the GUI thread; elsewhere the last value
-    // read there is returned.
-    if (WindowDeviceInfo::onGuiThread() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        const QDesktopWidget* desktop = QApplication::desktop();
-        gCachedScreenInches.store(
-            desktop ? diagonalInches(desktop->width(), desktop->height(), desktop->physicalDpiX(),
-                                     desktop->physicalDpiY())
-                    : 0.0f);
-    }
-    return gCachedScreenInches.load();
+    // Read on the GUI thread, with the other screen values.
+    return WindowDeviceInfo::screenInches();
 }
 
 // --- processes, modules, windows, installed software -----------------------

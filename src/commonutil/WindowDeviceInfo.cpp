@@ -1,6 +1,10 @@
 #include "WindowDeviceInfo.h"
 
+#include "Utils.h"
+
+#include <QApplication>
 #include <QDebug>
+#include <QDesktopWidget>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
@@ -13,6 +17,7 @@
 namespace {
 
 std::atomic<int> gCachedRefreshRate{60};
+std::atomic<float> gCachedScreenInches{0.0f};
 QMutex gCachedSizeMutex;
 QSize gCachedScreenSize(0, 0);
 
@@ -39,8 +44,16 @@ void WindowDeviceInfo::refreshCache()
     gCachedRefreshRate.store(primary ? roundRefreshRate(primary->refreshRate()) : 60);
     const QList<QScreen*> screens = QGuiApplication::screens();
     const QSize size = screens.isEmpty() ? QSize(0, 0) : screens.first()->size();
-    QMutexLocker lock(&gCachedSizeMutex);
-    gCachedScreenSize = size;
+    {
+        QMutexLocker lock(&gCachedSizeMutex);
+        gCachedScreenSize = size;
+    }
+    // The desktop widget spans all screens; it exists only with widgets.
+    const QDesktopWidget* desktop =
+        qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::desktop() : nullptr;
+    gCachedScreenInches.store(desktop ? Utils::diagonalInches(desktop->width(), desktop->height(),
+                                                              desktop->physicalDpiX(), desktop->physicalDpiY())
+                                      : 0.0f);
 }
 
 int WindowDeviceInfo::getRefreshRate()
@@ -56,4 +69,10 @@ QSize WindowDeviceInfo::getScreenSize()
     refreshCache();
     QMutexLocker lock(&gCachedSizeMutex);
     return gCachedScreenSize;
+}
+
+float WindowDeviceInfo::screenInches()
+{
+    refreshCache();
+    return gCachedScreenInches.load();
 }

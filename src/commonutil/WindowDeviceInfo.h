@@ -1,11 +1,13 @@
 #pragma once
-// The desktop's refresh rate and the first screen's size, from Qt's screens.
-// Thread: Qt's screen objects belong to the GUI thread. Called there, both
+// The desktop's refresh rate, the first screen's size and the desktop's
+// diagonal, from Qt's screens.
+// Thread: Qt's screen objects belong to the GUI thread. Called there, the
 // methods read the screens and remember the values; called on any other
-// thread they return what was last read on the GUI thread (60 Hz and (0, 0)
-// before the first read). Start-up calls refreshCache() on the GUI thread.
+// thread they return what was last read on the GUI thread (60 Hz, (0, 0) and
+// 0 inches before the first read). Start-up calls refreshCache() on the GUI
+// thread.
 // Ownership: none; a plain class made on the stack.
-// Units: Hz, pixels (device-independent, as QScreen reports them).
+// Units: Hz, pixels (device-independent, as QScreen reports them), inches.
 
 #include <QSize>
 
@@ -15,6 +17,10 @@ public:
     int getRefreshRate();
     // (0, 0) without a screen.
     QSize getScreenSize();
+
+    // The desktop widget's diagonal in inches (Utils::getScreenInches); 0 when
+    // a physical DPI is unknown or there is no widget application.
+    static float screenInches();
 
     // Reads the screens now when on the GUI thread; otherwise does nothing.
     static void refreshCache();

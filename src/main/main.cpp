@@ -3,6 +3,7 @@
 #include "GamePackageList.h"
 #include "LogHandler.h"
 #include "SettingConfig.h"
+#include "WindowDeviceInfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,6 +21,9 @@ int main(int argc, char* argv[])
     installLogMessageHandler();
 
     QApplication app(argc, argv);
+    // Qt's screens belong to this thread; read them once here, so probes
+    // asked on worker threads get this desktop's values from the start.
+    WindowDeviceInfo::refreshCache();
     qInfo() << "Solvane Studio" << QCoreApplication::applicationVersion()
             << "started; the main window is not part of this build yet.";
     const int code = 0;

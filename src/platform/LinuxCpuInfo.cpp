@@ -8,22 +8,6 @@
 #include <QPair>
 #include <QSet>
 
-namespace {
-
-// "key<TAB>: value" lines of /proc/cpuinfo; each processor is a block
-// separated by an empty line.
-bool splitField(const QByteArray& line, QByteArray* key, QByteArray* value)
-{
-    const int colon = line.indexOf(':');
-    if (colon < 0)
-        return false;
-    *key = line.left(colon).trimmed();
-    *value = line.mid(colon + 1).trimmed();
-    return true;
-}
-
-} // namespace
-
 LinuxCpuInfo::LinuxCpuInfo(const QString& root) : m_root(root) {}
 
 QString LinuxCpuInfo::path(const char* relative) const
@@ -40,7 +24,7 @@ QString LinuxCpuInfo::modelNameFrom(const QByteArray& cpuinfo)
     for (const char* wanted : keys) {
         for (const QByteArray& line : lines) {
             QByteArray key, value;
-            if (splitField(line, &key, &value) && key == wanted && !value.isEmpty())
+            if (ProcFile::splitField(line, &key, &value) && key == wanted && !value.isEmpty())
                 return QString::fromUtf8(value);
         }
     }
@@ -81,7 +65,7 @@ int LinuxCpuInfo::physicalCoresFrom(const QByteArray& cpuinfo)
         QByteArray key, value;
         if (line.trimmed().isEmpty()) {
             flush();
-        } else if (splitField(line, &key, &value)) {
+        } else if (ProcFile::splitField(line, &key, &value)) {
             if (key == "physical id")
                 package = value;
             else if (key == "cpu cores")
@@ -100,7 +84,7 @@ int LinuxCpuInfo::logicalProcessorsFrom(const QByteArray& cpuinfo)
     int count = 0;
     for (const QByteArray& line : cpuinfo.split('\n')) {
         QByteArray key, value;
-        if (splitField(line, &key, &value) && key == "processor")
+        if (ProcFile::splitField(line, &key, &value) && key == "processor")
             ++count;
     }
     return count;

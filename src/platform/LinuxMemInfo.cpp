@@ -2,25 +2,20 @@
 
 #include "ProcFile.h"
 
-#include <QList>
-
 #include <sys/sysinfo.h>
 
 LinuxMemInfo::LinuxMemInfo(const QString& root) : m_root(root) {}
 
 qint64 LinuxMemInfo::memTotalKiBFrom(const QByteArray& meminfo)
 {
-    for (const QByteArray& line : meminfo.split('\n')) {
-        if (!line.startsWith("MemTotal:"))
-            continue;
-        QByteArray value = line.mid(int(qstrlen("MemTotal:"))).trimmed();
-        if (value.endsWith("kB"))
-            value.chop(2);
-        bool ok = false;
-        const qint64 kib = value.trimmed().toLongLong(&ok);
-        return ok && kib >= 0 ? kib : -1;
-    }
-    return -1;
+    QByteArray value = ProcFile::fieldValue(meminfo, "MemTotal");
+    if (value.isNull())
+        return -1;
+    if (value.endsWith("kB"))
+        value.chop(2);
+    bool ok = false;
+    const qint64 kib = value.trimmed().toLongLong(&ok);
+    return ok && kib >= 0 ? kib : -1;
 }
 
 qint64 LinuxMemInfo::totalBytes() const

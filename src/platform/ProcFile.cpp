@@ -38,4 +38,24 @@ QString join(const QString& root, const QString& relative)
     return base + QLatin1Char('/') + rest;
 }
 
+bool splitField(const QByteArray& line, QByteArray* key, QByteArray* value)
+{
+    const int colon = line.indexOf(':');
+    if (colon < 0)
+        return false;
+    *key = line.left(colon).trimmed();
+    *value = line.mid(colon + 1).trimmed();
+    return true;
+}
+
+QByteArray fieldValue(const QByteArray& text, const QByteArray& key)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        QByteArray lineKey, value;
+        if (splitField(line, &lineKey, &value) && lineKey == key)
+            return value.isNull() ? QByteArray("") : value;
+    }
+    return QByteArray();
+}
+
 } // namespace ProcFile

@@ -14,4 +14,10 @@ bool readable(const QString& path);
 // root + "/" + relative with exactly one separator.
 QString join(const QString& root, const QString& relative);
 
+// One "key: value" line of a /proc text (/proc/cpuinfo pads the key with
+// tabs): both parts trimmed. False when the line has no colon.
+bool splitField(const QByteArray& line, QByteArray* key, QByteArray* value);
+// The value of the first line whose key is `key`; null when there is none.
+QByteArray fieldValue(const QByteArray& text, const QByteArray& key);
+
 } // namespace ProcFile

@@ -22,15 +22,11 @@ QString ProcessTable::argv0NameFrom(const QByteArray& cmdline)
 
 bool ProcessTable::uidFrom(const QByteArray& status, uint* uid)
 {
-    for (const QByteArray& line : status.split('\n')) {
-        if (!line.startsWith("Uid:"))
-            continue;
-        const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
-        bool ok = false;
-        *uid = ids.value(0).toUInt(&ok);
-        return ok;
-    }
-    return false;
+    // "Uid:" real, effective, saved and file-system ids.
+    const QList<QByteArray> ids = ProcFile::fieldValue(status, "Uid").simplified().split(' ');
+    bool ok = false;
+    *uid = ids.value(0).toUInt(&ok);
+    return ok;
 }
 
 bool ProcessTable::statFrom(const QByteArray& stat, char* state, quint64* startTime)

@@ -237,6 +237,10 @@ void TestLinuxProbes::memory_data()
     QTest::newRow("8 GiB") << QByteArray("MemTotal:        8388608 kB\n") << "8.0GB";
     QTest::newRow("usable 15.5") << QByteArray("MemFree: 1 kB\nMemTotal:       16303428 kB\n") << "15.5GB";
     QTest::newRow("no MemTotal") << QByteArray("MemFree: 1 kB\n") << "0.0GB";
+    QTest::newRow("MemTotal without a value") << QByteArray("MemTotal:\nMemFree: 1 kB\n") << "0.0GB";
+    QTest::newRow("MemTotal not a number") << QByteArray("MemTotal: lots kB\n") << "0.0GB";
+    QTest::newRow("MemTotal not first") << QByteArray("MemFree: 1 kB\nSwapTotal: 8 kB\nMemTotal: 2097152 kB\n")
+                                        << "2.0GB";
 }
 
 void TestLinuxProbes::memory()

@@ -56,6 +56,7 @@ class TestWindowProbes : public QObject
 {
     Q_OBJECT
 private slots:
+    void workerSeesStartUpReading(); // first: nothing else has read the screens yet
     void screens();
     void screensFromWorkerThread();
     void titles_data();
@@ -63,6 +64,18 @@ private slots:
     void assistantWindowStaysSeen();
     void windowManagerListPreferred();
 };
+
+void TestWindowProbes::workerSeesStartUpReading()
+{
+    // Start-up reads the screens once on the GUI thread; a worker thread that
+    // asks first then already gets this desktop's values.
+    WindowDeviceInfo::refreshCache();
+    const QSize expected = onX11() ? QSize(1920, 1080) : QSize(800, 600);
+    QCOMPARE(onWorkerThread<QSize>([] { return WindowDeviceInfo().getScreenSize(); }), expected);
+    QCOMPARE(onWorkerThread<QSize>([] { return Utils::getInstance()->getScreenSize(); }), expected);
+    const float inches = onWorkerThread<float>([] { return Utils::getInstance()->getScreenInches(); });
+    QVERIFY2(inches > 1.0f && inches < 100.0f, qPrintable(QString::number(inches)));
+}
 
 void TestWindowProbes::screens()
 {

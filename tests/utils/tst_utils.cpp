@@ -48,6 +48,7 @@ private slots:
     void commandOutput();
     void runCommandHasNoShell();
     void windowSizeTables();
+    void presetNames_data();
     void presetNames();
     void systemCpuCounts();
 };
@@ -391,18 +392,29 @@ void TestUtils::windowSizeTables()
     QCOMPARE(gWindowSizeMapVertical.value("recordingContent"), QSize(-1, -1));
 }
 
+void TestUtils::presetNames_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("english");
+    const char* const rows[][2] = {
+        {"使命召唤_预置", " 使命召唤_preset"},     {"绝地求生_超广角", " 绝地求生_Ultra wide"},
+        {"绝地求生_预置", " 绝地求生_preset"},     {"穿越火线_预置", " 穿越火线_preset"},
+        {"和平精英_预置", " 和平精英_preset"},     {"和平精英_超广角", " 和平精英_Ultra wide"},
+        {"王者荣耀_预置", " 王者荣耀_preset"},     {"QQ飞车_预置", " QQ飞车_preset"},
+        {"跑跑卡丁车_预置", " 跑跑卡丁车_preset"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
+}
+
 void TestUtils::presetNames()
 {
+    QFETCH(QString, stored);
+    QFETCH(QString, english);
     const QMap<QString, QString> map = Utils::getInstance()->getPresetNameMap();
     QCOMPARE(map.size(), 9);
-    QCOMPARE(map.value(QStringLiteral("绝地求生_超广角")), QStringLiteral(" 绝地求生_Ultra wide"));
-    QCOMPARE(map.value(QStringLiteral("QQ飞车_预置")), QStringLiteral(" QQ飞车_preset"));
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        QVERIFY(it.value().startsWith(QLatin1Char(' ')));
-        QVERIFY(!it.value().startsWith(QLatin1String("  ")));
-        // The display name keeps the game's name before the underscore.
-        QCOMPARE(it.value().mid(1).section('_', 0, 0), it.key().section('_', 0, 0));
-    }
+    QVERIFY(map.contains(stored));
+    QCOMPARE(map.value(stored), english);
     QCOMPARE(Utils::getInstance()->getPresetNameMap(), map);
 }
 

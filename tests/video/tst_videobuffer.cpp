@@ -23,12 +23,15 @@ Q_DECLARE_METATYPE(QList<QSize>)
 
 namespace {
 std::atomic<int> g_filterBuilds{0};
+QStringList g_filterLog; // the filter's own lines, GUI thread only
 QtMessageHandler g_previousHandler = nullptr;
 
 void countingHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message == QLatin1String("Scale rending frame."))
         ++g_filterBuilds;
+    if (message.startsWith(QLatin1String("init_filter")) || message.startsWith(QLatin1String("filterStr")))
+        g_filterLog << message;
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
@@ -137,16 +140,33 @@ void TestVideoBuffer::decodeStatistics()
     QVERIFY(decoder.open(avcodec_find_decoder(AV_CODEC_ID_H264)));
     QSignalSpy report(&decoder, &VideoDecoder::onDecodeFrameTimeChange);
     decoder.averageDecodeTime = -1.0f;
+    constexpr int kHeldPush = 50;
+    constexpr int kHeldMs = 400;
     for (int i = 0; i < VideoDecoder::kStatsWindow; ++i) {
         QCOMPARE(report.count(), 0);
         AVPacket* p = makePacket(i == 0 ? m_stream.config + m_stream.units[0] : m_stream.units[i], i);
-        QVERIFY(decoder.push(p));
+        if (i == kHeldPush) {
+            // The GUI holds the frame lock (a slow copy) while this packet
+            // decodes: waiting for the hand-off is not decoding time.
+            buffer.lock();
+            bool ok = false;
+            QThread* pusher = QThread::create([&]() { ok = decoder.push(p); });
+            pusher->start();
+            QThread::msleep(kHeldMs);
+            buffer.unlock();
+            QVERIFY(pusher->wait(10000));
+            delete pusher;
+            QVERIFY(ok);
+        } else {
+            QVERIFY(decoder.push(p));
+        }
         av_packet_free(&p);
     }
     QCOMPARE(report.count(), 1);
     QVERIFY(decoder.averageDecodeTime.load() >= 0.0f);
     QCOMPARE(report[0][0].toFloat(), decoder.averageDecodeTime.load());
     QVERIFY(report[0][1].toInt() >= 0);
+    QVERIFY2(report[0][1].toInt() < kHeldMs / 2, qPrintable(QString::number(report[0][1].toInt())));
     decoder.close();
     buffer.deInit();
 }
@@ -287,6 +307,7 @@ void TestVideoBuffer::portraitFilter()
     VideoBuffer buffer;
     QVERIFY(buffer.init(false));
     g_filterBuilds = 0;
+    g_filterLog.clear();
     QSize out;
     int format = -1;
     for (const QSize& size : frames) {
@@ -304,6 +325,14 @@ void TestVideoBuffer::portraitFilter()
     QCOMPARE(format, int(AV_PIX_FMT_YUV420P));
     QCOMPARE(g_filterBuilds.load(), builds);
     QCOMPARE(buffer.isFilterBuilt(), built);
+    if (builds == 1 && built) {
+        // The phone's size and the graph text, as the log has always shown them.
+        const QString description = VideoBuffer::portraitFilterDescription(device.width(), device.height());
+        QCOMPARE(g_filterLog, QStringList({QString("init_filter scaleHeight:%1,scaleWidth:%2")
+                                                   .arg(device.height())
+                                                   .arg(device.width()),
+                                           "filterStr " + description}));
+    }
     QCOMPARE(buffer.rescaleFrame(nullptr), static_cast<AVFrame*>(nullptr));
     buffer.deInit();
     QVERIFY(!buffer.isFilterBuilt());

@@ -320,6 +320,12 @@ void TestVideoStream::brokenInput_data()
     QTest::newRow("garbage payload") << VideoFixture::packet(5, QByteArray(3000, '\x5a')) << false << QString();
     QTest::newRow("empty media payload") << VideoFixture::packet(5, QByteArray()) << false << QString();
     QTest::newRow("empty config payload") << VideoFixture::packet(kConfigPts, QByteArray()) << false << QString();
+    // Each configuration packet is under the bound, but together they are not:
+    // the merged packet may not grow past it either.
+    QTest::newRow("configuration piling up over the bound")
+        << VideoFixture::packet(kConfigPts, QByteArray(int(VideoStream::kMaxPacketSize) - 100, 'x'))
+               + VideoFixture::packet(kConfigPts, QByteArray(200, 'y'))
+        << false << "Could not grow packet";
 }
 
 // Broken input either ends the stream with a log line (and nothing reaches
@@ -352,6 +358,8 @@ void TestVideoStream::brokenInput()
         road.send(VideoFixture::packet(42, m_h264.units[0]));
         QTRY_VERIFY_WITH_TIMEOUT(road.decoder.frameCount() == 1, 10000);
         QCOMPARE(road.decoder.frames().last().pts, qint64(42));
+        // Nothing of the broken packet is left in front of the good one.
+        QCOMPARE(road.decoder.pushes().last().data, m_h264.config + m_h264.units[0]);
         QVERIFY(!road.stream.isFinished());
         road.closePeer();
         QVERIFY(road.waitStopped());

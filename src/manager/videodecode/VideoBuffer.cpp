@@ -193,7 +193,7 @@ bool VideoBuffer::init_filter()
     int ret = avfilter_graph_create_filter(&m_filterSource, avfilter_get_by_name("buffer"), "in",
                                            sourceArgs.constData(), nullptr, m_filterGraph);
     if (ret < 0) {
-        qDebug() << "avfilter_graph_create_filter buffersSrc failed:" << ret;
+        qDebug().nospace().noquote() << "avfilter_graph_create_filter buffersSrc failed:" << ret;
         freeFilter();
         return false;
     }
@@ -204,7 +204,7 @@ bool VideoBuffer::init_filter()
         ret = av_opt_set_int_list(m_filterSink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
     }
     if (ret < 0) {
-        qDebug() << "avfilter_graph_create_filter bufferSink failed:" << ret;
+        qDebug().nospace().noquote() << "avfilter_graph_create_filter bufferSink failed:" << ret;
         freeFilter();
         return false;
     }
@@ -226,21 +226,21 @@ bool VideoBuffer::init_filter()
     inputs->pad_idx = 0;
     inputs->next = nullptr;
 
-    qDebug() << "init_filter scaleHeight:" << device.height() << ",scaleWidth:" << device.width();
+    qDebug().nospace().noquote() << "init_filter scaleHeight:" << device.height() << ",scaleWidth:" << device.width();
     const QByteArray description = portraitFilterDescription(device.width(), device.height());
-    qDebug() << "filterStr " << description;
+    qDebug().nospace().noquote() << "filterStr " << description;
 
     ret = avfilter_graph_parse_ptr(m_filterGraph, description.constData(), &inputs, &outputs, nullptr);
     avfilter_inout_free(&inputs);
     avfilter_inout_free(&outputs);
     if (ret < 0) {
-        qDebug() << "avfilter_graph_parse_ptr  failed:" << ret;
+        qDebug().nospace().noquote() << "avfilter_graph_parse_ptr  failed:" << ret;
         freeFilter();
         return false;
     }
     ret = avfilter_graph_config(m_filterGraph, nullptr);
     if (ret < 0) {
-        qDebug() << "avfilter_graph_config failed:" << ret;
+        qDebug().nospace().noquote() << "avfilter_graph_config failed:" << ret;
         freeFilter();
         return false;
     }

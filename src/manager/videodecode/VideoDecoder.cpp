@@ -87,6 +87,9 @@ bool VideoDecoder::push(const AVPacket* packet)
         return false;
     }
     bool ok = true;
+    // Time spent handing frames over (the GUI may hold the frame lock for a
+    // copy) is not decoding time: the figures drive the bit-rate back-off.
+    qint64 handOffMs = 0;
     // Drain: with low delay there is one frame per packet, but a stream may
     // still carry more (e.g. a second field); none may wait for the next packet.
     for (;;) {
@@ -94,16 +97,18 @@ bool VideoDecoder::push(const AVPacket* packet)
         ret = avcodec_receive_frame(m_codecCtx, target);
         if (ret != 0)
             break;
+        const qint64 offered = QDateTime::currentMSecsSinceEpoch();
         bool previousSkipped = false;
         m_buffer->offerDecodedFrame(&previousSkipped);
         if (!previousSkipped)
             emit onNewFrame();
+        handOffMs += QDateTime::currentMSecsSinceEpoch() - offered;
     }
     if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF && ret != 0) {
         qCritical("Could not receive video frame: %d", ret);
         ok = false;
     }
-    countPushTime(static_cast<int>(QDateTime::currentMSecsSinceEpoch() - start));
+    countPushTime(static_cast<int>(QDateTime::currentMSecsSinceEpoch() - start - handOffMs));
     return ok;
 }
 
@@ -127,6 +132,6 @@ void VideoDecoder::countPushTime(int ms)
     averageDecodeTime = average;
     emit onDecodeFrameTimeChange(average, largest);
     if (debugLogging())
-        qDebug() << kStatsWindow << "  frame average time == " << average << " castAllTime == " << sum
+        qDebug().nospace().noquote() << kStatsWindow << "  frame average time == " << average << " castAllTime == " << sum
                  << " castCount = " << count;
 }

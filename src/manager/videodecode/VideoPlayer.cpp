@@ -90,8 +90,9 @@ void VideoPlayer::play()
         return;
     }
 
-    const int width = codecCtx->width;
-    const int height = codecCtx->height;
+    int width = codecCtx->width;
+    int height = codecCtx->height;
+    int pixelFormat = codecCtx->pix_fmt;
     SwsContext* scaler = sws_getContext(width, height, codecCtx->pix_fmt, width, height, AV_PIX_FMT_BGRA,
                                         SWS_BICUBIC, nullptr, nullptr, nullptr);
     AVFrame* frame = av_frame_alloc();
@@ -107,6 +108,19 @@ void VideoPlayer::play()
                     return true;
                 if (r < 0)
                     return false;
+                if (frame->width != width || frame->height != height || frame->format != pixelFormat) {
+                    // The file changed its picture size or format part-way (the
+                    // stream's own size is only what the probe saw): convert at
+                    // the picture's own size, never past the end of its planes.
+                    width = frame->width;
+                    height = frame->height;
+                    pixelFormat = frame->format;
+                    scaler = sws_getCachedContext(scaler, width, height, static_cast<AVPixelFormat>(pixelFormat), width,
+                                                  height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                    picture = QImage(width, height, QImage::Format_RGB32);
+                    if (!scaler || picture.isNull())
+                        return false;
+                }
                 uint8_t* dst[4] = {picture.bits(), nullptr, nullptr, nullptr};
                 int dstStride[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
                 sws_scale(scaler, frame->data, frame->linesize, 0, height, dst, dstStride);

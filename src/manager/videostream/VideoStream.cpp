@@ -181,7 +181,7 @@ void VideoStream::run()
                 break;
             }
             if (debugLogging())
-                qDebug() << " recvPacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
+                qDebug().nospace().noquote() << " recvPacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
             QMutexLocker locker(&m_listLock);
             m_packets->append(packet);
             emit consumePacket();
@@ -232,7 +232,7 @@ void VideoStream::onConsumePacket()
         pushPacket(packet);
         av_packet_free(&packet);
         if (debugLogging())
-            qDebug() << " consumePacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
+            qDebug().nospace().noquote() << " consumePacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
 
         locker.relock();
         m_consuming = false;
@@ -242,15 +242,15 @@ void VideoStream::onConsumePacket()
         if (m_packets->size() < kBacklogLoop)
             return;
         if (debugLogging())
-            qDebug() << "goto retry  productPacketList->size() = " << m_packets->size();
+            qDebug().nospace().noquote() << "goto retry  productPacketList->size() = " << m_packets->size();
     }
 }
 
 bool VideoStream::pushPacket(AVPacket* packet)
 {
     const bool isConfig = packet->pts == AV_NOPTS_VALUE;
-    // An empty media packet would read as "end of stream" to the decoder and
-    // stop all decoding; there is nothing in it to show.
+    // An empty media packet holds no picture: the decoder would only refuse
+    // it, and a pending configuration waits for a packet that has one.
     if (!isConfig && packet->size == 0)
         return true;
     AVPacket* target = packet;
@@ -258,6 +258,16 @@ bool VideoStream::pushPacket(AVPacket* packet)
         int offset = 0;
         if (m_hasPending) {
             offset = m_pending->size;
+            // Configuration packets keep piling up until a media packet comes:
+            // the merged packet is held to the same bound as one from the
+            // network. Over it, the pending bytes are dropped with this packet,
+            // so the next configuration starts clean.
+            if (packet->size > static_cast<int>(kMaxPacketSize) - offset) {
+                qCritical("Could not grow packet");
+                m_hasPending = false;
+                av_packet_unref(m_pending);
+                return false;
+            }
             if (av_grow_packet(m_pending, packet->size) < 0) {
                 qCritical("Could not grow packet");
                 return false;

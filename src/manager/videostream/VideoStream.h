@@ -32,7 +32,8 @@ class VideoStream : public QThread
     Q_OBJECT
 public:
     // Largest payload accepted from the peer, checked before anything is
-    // allocated; an 8 Mbit/s key frame is well under 1 MiB.
+    // allocated, and largest packet made by merging configuration packets;
+    // an 8 Mbit/s key frame is well under 1 MiB.
     static constexpr quint32 kMaxPacketSize = 16u * 1024u * 1024u;
     static constexpr int kHeaderSize = 12;
     // With this many packets waiting, the consumer keeps going without

@@ -1,0 +1,15 @@
+#ifndef VPUSHBUTTON_H
+#define VPUSHBUTTON_H
+
+#include <QPushButton>
+
+// Image push button of the key-map tool panel (76 x 28 px background).
+// Thread: GUI only.
+class VPushButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit VPushButton(QWidget* parent);
+};
+
+#endif // VPUSHBUTTON_H

@@ -1,0 +1,3 @@
+#include "SessionGlobals.h"
+
+std::atomic<bool> gIsWireless{true};

@@ -1,0 +1,247 @@
+#include "Controller.h"
+
+#include "DeivceInputConvertBase.h"
+#include "DeviceInputConvertNormal.h"
+#include "MsgReceiver.h"
+#include "SettingConfig.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGuiApplication>
+
+Controller::Controller(QString gameScript, QObject* parent)
+    : QObject(parent)
+{
+    m_receiver = new MsgReceiver(this);
+    updateScript(gameScript);
+}
+
+Controller::~Controller() = default;
+
+bool Controller::event(QEvent* event)
+{
+    if (event->type() != DeviceControllMessage::ControlMessageEvent)
+        return QObject::event(event);
+    auto* msg = dynamic_cast<DeviceControllMessage*>(event);
+    if (!msg)
+        return true;
+    const QByteArray bytes = msg->serializeData();
+    // Messages posted before the control connection exists are dropped:
+    // the phone would not know what to do with stale input.
+    if (!bytes.isEmpty() && m_controlSocket) {
+        m_controlSocket->write(bytes);
+        m_controlSocket->flush();
+    }
+    return true;
+}
+
+void Controller::postControllMsg(DeviceControllMessage* message)
+{
+    if (!message)
+        return;
+    QCoreApplication::postEvent(this, message, Qt::NormalEventPriority);
+}
+
+void Controller::postKeyCodeClick(int keycode)
+{
+    auto* down = new DeviceControllMessage(DeviceControllMessage::InjectKeycode);
+    down->setInjectKeycodeData(DeviceControllMessage::AKEY_EVENT_ACTION_DOWN, keycode, 0);
+    postControllMsg(down);
+    auto* up = new DeviceControllMessage(DeviceControllMessage::InjectKeycode);
+    up->setInjectKeycodeData(DeviceControllMessage::AKEY_EVENT_ACTION_UP, keycode, 0);
+    postControllMsg(up);
+}
+
+void Controller::postSimple(int type)
+{
+    postControllMsg(new DeviceControllMessage(type));
+}
+
+void Controller::setControlSocket(QTcpSocket* socket)
+{
+    if (m_controlSocket || !socket)
+        return;
+    m_controlSocket = socket;
+    if (m_receiver)
+        m_receiver->setControlSocket(socket);
+}
+
+MsgReceiver* Controller::getMsgReceiver() const
+{
+    return m_receiver;
+}
+
+void Controller::setKeyContainer(QWidget* widget)
+{
+    m_keyContainer = widget;
+}
+
+QWidget* Controller::getKeyContainer() const
+{
+    return m_keyContainer;
+}
+
+bool Controller::isCurrentCustomKeymap() const
+{
+    return m_converter ? m_converter->isCurrentCustomKeymap() : false;
+}
+
+void Controller::installConverter(DeivceInputConvertBase* converter)
+{
+    m_converter = converter;
+    connect(converter, &DeivceInputConvertBase::grabCursor, this, &Controller::grabCursor);
+}
+
+void Controller::replaceWithPlainConverter()
+{
+    // Direct delete: exactly one converter exists at any time.
+    delete m_converter.data();
+    installConverter(new DeviceInputConvertNormal(this));
+}
+
+void Controller::loadKeyMap(QString packageName, QString keyMapName, QWidget*, bool, Device*, bool, bool)
+{
+    if (!keyMapName.isEmpty())
+        qInfo() << "No key-map converter in this build; plain input for" << packageName << keyMapName;
+    replaceWithPlainConverter();
+}
+
+void Controller::resetKeyMap()
+{
+    replaceWithPlainConverter();
+}
+
+void Controller::updateScript(QString script)
+{
+    if (!script.isEmpty())
+        qInfo() << "No key-map converter in this build; the game script is not used";
+    replaceWithPlainConverter();
+}
+
+void Controller::setKeyWidgetTransparency(int)
+{
+    // Only the key-map converter has a key widget.
+}
+
+void Controller::hideKeyWidget(bool)
+{
+}
+
+void Controller::setMouseSensitivity(int)
+{
+}
+
+void Controller::onPostGoBack() { postKeyCodeClick(4); }
+void Controller::onPostGoHome() { postKeyCodeClick(3); }
+void Controller::onPostGoMenu() { postKeyCodeClick(82); }
+
+void Controller::onPostAppSwitch()
+{
+    // The phone can forbid the app-switch key (for example in a game).
+    if (SettingConfig::getInstance()->isAppSwitchBlocked())
+        return;
+    postKeyCodeClick(187);
+}
+
+void Controller::onPostPower() { postKeyCodeClick(26); }
+void Controller::onPostVolumeUp() { postKeyCodeClick(24); }
+void Controller::onPostVolumeDown() { postKeyCodeClick(25); }
+void Controller::onExpandNotificationPanel() { postSimple(DeviceControllMessage::ExpandNotificationPanel); }
+void Controller::onCollapseNotificationPanel() { postSimple(DeviceControllMessage::CollapseNotificationPanel); }
+
+void Controller::onSetScreenPowerMode(DeviceControllMessage::ScreenPowerMode mode)
+{
+    auto* msg = new DeviceControllMessage(DeviceControllMessage::SetScreenPowerMode);
+    msg->setSetScreenPowerModeData(mode);
+    postControllMsg(msg);
+}
+
+void Controller::onMouseEvent(const QMouseEvent* from, const QSize& frameSize, const QSize& showSize)
+{
+    if (m_converter)
+        m_converter->mouseEvent(from, frameSize, showSize);
+}
+
+void Controller::onWheelEvent(const QWheelEvent* from, const QSize& frameSize, const QSize& showSize)
+{
+    if (m_converter)
+        m_converter->wheelEvent(from, frameSize, showSize);
+}
+
+void Controller::onKeyEvent(const QKeyEvent* from, const QSize& frameSize, const QSize& showSize)
+{
+    if (m_converter)
+        m_converter->keyEvent(from, frameSize, showSize);
+}
+
+void Controller::onFocusOutEvent(const QFocusEvent* event)
+{
+    if (m_converter)
+        m_converter->focusOutEvent(event);
+}
+
+void Controller::onPostBackOrScreenOn() { postSimple(DeviceControllMessage::BackOrScreenOn); }
+void Controller::onRequestDeviceClipboard() { postSimple(DeviceControllMessage::GetClipboard); }
+
+void Controller::onSetDeviceClipboard()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    QString text = clipboard->text(QClipboard::Clipboard);
+    auto* msg = new DeviceControllMessage(DeviceControllMessage::SetClipboard);
+    msg->setSetClipboardData(text, true);
+    postControllMsg(msg);
+}
+
+void Controller::onClipboardPaste()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    QString text = clipboard->text(QClipboard::Clipboard);
+    onPostTextInput(text);
+}
+
+void Controller::onPostTextInput(QString& text)
+{
+    auto* msg = new DeviceControllMessage(DeviceControllMessage::InjectText);
+    msg->setInjectTextData(text);
+    postControllMsg(msg);
+}
+
+void Controller::onInputTextInput(QString text)
+{
+    auto* msg = new DeviceControllMessage(DeviceControllMessage::InputText);
+    msg->setShortTextData(text);
+    postControllMsg(msg);
+}
+
+void Controller::onBuryPointText(QString text)
+{
+    auto* msg = new DeviceControllMessage(DeviceControllMessage::LongText);
+    msg->setLongTextData(text);
+    postControllMsg(msg);
+}
+
+void Controller::onViewScaleText(QString text)
+{
+    qDebug() << "onViewScaleText message:" << text;
+    auto* msg = new DeviceControllMessage(DeviceControllMessage::ViewScaleText);
+    msg->setShortTextData(text);
+    postControllMsg(msg);
+}
+
+void Controller::onFocusInputTextChange(bool)
+{
+    // Only the key-map converter switches its map on text focus.
+}
+
+void Controller::onSettingValueText(QString text)
+{
+    qDebug() << "onSettingValueText message:" << text;
+    auto* msg = new DeviceControllMessage(DeviceControllMessage::LongText);
+    msg->setLongTextData(text);
+    postControllMsg(msg);
+}

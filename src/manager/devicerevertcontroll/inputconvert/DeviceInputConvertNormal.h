@@ -1,0 +1,38 @@
+#ifndef DEVICEINPUTCONVERTNORMAL_H
+#define DEVICEINPUTCONVERTNORMAL_H
+
+#include "DeivceInputConvertBase.h"
+
+#include <QPoint>
+#include <QRect>
+
+// The plain converter: mouse to touch, wheel to scroll, keys to Android key
+// events. Thread: GUI. Ownership: a child of its Controller.
+// Also the base of the key-map converter.
+class DeviceInputConvertNormal : public DeivceInputConvertBase
+{
+    Q_OBJECT
+public:
+    explicit DeviceInputConvertNormal(Controller* controller);
+    ~DeviceInputConvertNormal() override;
+
+    void mouseEvent(const QMouseEvent* event, const QSize& frameSize, const QSize& showSize) override;
+    void wheelEvent(const QWheelEvent* event, const QSize& frameSize, const QSize& showSize) override;
+    void keyEvent(const QKeyEvent* event, const QSize& frameSize, const QSize& showSize) override;
+    void focusOutEvent(const QFocusEvent* event) override;
+
+    // Lifts the mouse pointer's touch (used when the cursor is hidden).
+    void releaseMouseTouch();
+
+    // The Android key code of a Qt key, 0 when there is none.
+    static int convertKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
+    // Android meta-state bits of the held modifiers.
+    static int convertMetaState(Qt::KeyboardModifiers modifiers);
+    // A render-widget point in frame pixels (halves away from zero); false
+    // when the shown size is empty.
+    static bool mapToFrame(const QPointF& local, const QSize& frameSize, const QSize& showSize, QPoint& out);
+
+    static constexpr quint64 kMousePointerId = ~quint64(0);
+};
+
+#endif // DEVICEINPUTCONVERTNORMAL_H
