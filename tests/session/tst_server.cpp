@@ -130,6 +130,8 @@ private slots:
     void timeoutSkippedWhenConnectedOrReplugged_data();
     void timeoutSkippedWhenConnectedOrReplugged();
     void sessionEndsDuringQuestion();
+    void startFailsDuringQuestion_data();
+    void startFailsDuringQuestion();
     void connectToOutsideRunning();
     void wholeSessionBothWays();
 
@@ -728,6 +730,41 @@ void TestServer::sessionEndsDuringQuestion()
     QTRY_VERIFY_WITH_TIMEOUT(!server, 10000);
     QTest::qWait(200);
     QVERIFY(deleted);
+}
+
+void TestServer::startFailsDuringQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("confirm") << 1;
+    QTest::newRow("cancel") << 0;
+}
+
+// The activity command fails while the question is open: the failure is
+// reported once, and the answer given afterwards neither reports again nor
+// starts the phone side anew.
+void TestServer::startFailsDuringQuestion()
+{
+    QFETCH(int, answer);
+    FakeAdbRule am = rule("shell am start", 1);
+    am.delayMs = 600;
+    QVERIFY(m_adb->setRules({am}));
+    m_server->setStartTimeoutMs(200);
+    QSignalSpy started(m_server.get(), &Server::serverStartResult);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d && started.count() > 0)
+            d->done(answer);
+    });
+    poll.start(20);
+    m_server->start(usbParams());
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    QTest::qWait(500);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.at(0).at(0).toBool(), false);
+    QCOMPARE(m_server->serverStartStep(), int(Server::SSS_NULL));
+    QCOMPARE(m_adb->argvs(), (QList<QStringList>{kReverse, activityArgs(" 1 --ei bitrate 0"), kRemoveReverse}));
 }
 
 void TestServer::connectToOutsideRunning()

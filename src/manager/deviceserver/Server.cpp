@@ -395,6 +395,10 @@ void Server::startTimeOut()
         return;
     if (cfg->isConnect || m_connected)
         return;
+    // The start may have ended while the question was open (a failed
+    // activity command, stop()): it was reported then, and is not retried.
+    if (m_serverStartStep == SSS_NULL)
+        return;
     if (answer == 1) {
         cfg->isRetryOnTimeout = true;
         // Really try again: the phone side is started anew and the time-out
