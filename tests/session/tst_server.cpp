@@ -118,6 +118,7 @@ private slots:
     void forwardNoHeaderEndsAfterTwoSeries();
     void pushedJarRoad();
     void pushedJarAcceptTimer();
+    void pushedJarEndsBeforeAudio();
     void pushFails();
     void headerParsing_data();
     void headerParsing();
@@ -508,6 +509,39 @@ void TestServer::pushedJarAcceptTimer()
     QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 2, 10000);
     QCOMPARE(connected.at(1).at(0).toBool(), true);
     QCOMPARE(connected.at(1).at(1).toString(), QString("Pixel 7"));
+}
+
+// The session ends after video and control but before the audio connection:
+// the reverse tunnel the audio connection would have removed goes too.
+void TestServer::pushedJarEndsBeforeAudio()
+{
+    FakeAdbRule jar = rule("shell");
+    jar.contains = "app_process";
+    jar.runUntilKilled = true;
+    QVERIFY(m_adb->setRules({jar}));
+    Server::ServerParams p = usbParams();
+    p.pushServerJar = true;
+    QSignalSpy started(m_server.get(), &Server::serverStartResult);
+    QSignalSpy connected(m_server.get(), &Server::connectToResult);
+    m_server->start(p);
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
+    QVERIFY(m_server->connectTo());
+    QTcpSocket video, control;
+    video.connectToHost(QHostAddress::LocalHost, 27183);
+    QVERIFY(video.waitForConnected(3000));
+    const QByteArray name("Pixel 7");
+    video.write(name + QByteArray(64 - name.size(), '\0') + QByteArray::fromHex("04380960"));
+    QVERIFY(video.waitForBytesWritten(3000));
+    QTRY_VERIFY(m_server->getVideoSocket());
+    control.connectToHost(QHostAddress::LocalHost, 27183);
+    QVERIFY(control.waitForConnected(3000));
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+    QCOMPARE(connected.at(0).at(0).toBool(), true);
+    QVERIFY(waitForCalls(3));
+    QVERIFY(!m_adb->argvs().contains(kRemoveReverse));
+    m_server->stop();
+    QVERIFY(waitForCalls(4));
+    QCOMPARE(m_adb->argvs().mid(3), (QList<QStringList>{kRemoveReverse}));
 }
 
 void TestServer::pushFails()

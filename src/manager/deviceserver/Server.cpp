@@ -629,6 +629,7 @@ void Server::onNewConnection()
             if (m_controllServer.isPushMode()) {
                 // The audio connection is the last one on this road.
                 removeReverseTunnel();
+                m_tunnelEnabled = false;
                 m_controllServer.close();
             }
             continue;
@@ -640,7 +641,10 @@ void Server::onNewConnection()
             emit connectToResult(false);
             continue;
         }
-        m_tunnelEnabled = false;
+        // In push mode the audio connection is still to come through the
+        // reverse tunnel; it removes the tunnel, or stop() does.
+        if (!m_controllServer.isPushMode())
+            m_tunnelEnabled = false;
         m_controlAccepted = true;
         if (!m_controllServer.isPushMode()) {
             m_controllServer.close();
