@@ -7,6 +7,7 @@
 #include "SettingConfig.h"
 
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -63,6 +64,8 @@ private slots:
     void postingSlots();
     void appSwitchBlocked();
     void releaseMouseTouch();
+    void inputNeverSticks_data();
+    void inputNeverSticks();
     void messagesBeforeSocketAreDropped();
     void secondSocketIgnored();
     void postingOrderAcrossThreads();
@@ -324,6 +327,61 @@ void TestController::releaseMouseTouch()
     plain->releaseMouseTouch();
     QCOMPARE(collect().toHex(' '),
              hex("02 01 FFFFFFFFFFFFFFFF 00000000 00000000 000B 000B FFFF 00000001").toHex(' '));
+}
+
+// Steps: "k+ <key> [alt|shift]", "k- <key> [alt|shift]", "m+ x y", "mv x y",
+// "m- x y", "focusout". Shown at half the frame size.
+void TestController::inputNeverSticks_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray touchDown = hex("02 00 FFFFFFFFFFFFFFFF 000000C8 00000064 0438 0960 FFFF 00000001");
+    const QByteArray touchMove = hex("02 02 FFFFFFFFFFFFFFFF 000000D2 0000006E 0438 0960 FFFF 00000001");
+    const QByteArray touchUpMoved = hex("02 01 FFFFFFFFFFFFFFFF 000000D2 0000006E 0438 0960 FFFF 00000000");
+    const QByteArray touchUp = hex("02 01 FFFFFFFFFFFFFFFF 000000C8 00000064 0438 0960 FFFF 00000000");
+
+    QTest::newRow("alt pressed while a letter is held")
+        << QStringList{"k+ 65", "k- 65 alt"} << keyBytes(0, 29, 0) + keyBytes(1, 29, 2);
+    QTest::newRow("focus lost with two keys held")
+        << QStringList{"k+ 65", "k+ 16777234", "focusout"}
+        << keyBytes(0, 29, 0) + keyBytes(0, 21, 0) + keyBytes(1, 29, 0) + keyBytes(1, 21, 0);
+    QTest::newRow("focus lost after the key went up")
+        << QStringList{"k+ 65", "k- 65", "focusout"} << keyBytes(0, 29, 0) + keyBytes(1, 29, 0);
+    QTest::newRow("focus lost mid-drag lifts at the last point")
+        << QStringList{"m+ 100 50", "mv 105 55", "focusout"} << touchDown + touchMove + touchUpMoved;
+    QTest::newRow("focus lost after the release")
+        << QStringList{"m+ 100 50", "m- 100 50", "focusout"} << touchDown + touchUp;
+    QTest::newRow("second focus loss sends nothing more")
+        << QStringList{"m+ 100 50", "focusout", "focusout"} << touchDown + touchUp;
+}
+
+void TestController::inputNeverSticks()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QByteArray, bytes);
+    const QSize frame(1080, 2400), show(540, 1200);
+    for (const QString& step : steps) {
+        const QStringList w = step.split(' ');
+        Qt::KeyboardModifiers mods;
+        if (w.contains("alt"))
+            mods |= Qt::AltModifier;
+        if (w[0] == "k+" || w[0] == "k-") {
+            QKeyEvent e(w[0] == "k+" ? QEvent::KeyPress : QEvent::KeyRelease, w[1].toInt(), mods);
+            m_controller->onKeyEvent(&e, frame, show);
+        } else if (w[0] == "focusout") {
+            QFocusEvent e(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            m_controller->onFocusOutEvent(&e);
+        } else {
+            const QPointF pos(w[1].toDouble(), w[2].toDouble());
+            const QEvent::Type type = w[0] == "m+" ? QEvent::MouseButtonPress
+                : w[0] == "mv" ? QEvent::MouseMove : QEvent::MouseButtonRelease;
+            const Qt::MouseButtons held = w[0] == "m-" ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton);
+            QMouseEvent e(type, pos, pos, pos, w[0] == "mv" ? Qt::NoButton : Qt::LeftButton, held, mods);
+            m_controller->onMouseEvent(&e, frame, show);
+        }
+    }
+    QCOMPARE(collect().toHex(' '), bytes.toHex(' '));
 }
 
 void TestController::messagesBeforeSocketAreDropped()

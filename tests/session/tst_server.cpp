@@ -118,6 +118,7 @@ private slots:
     void forwardNoHeaderEndsAfterTwoSeries();
     void pushedJarRoad();
     void pushedJarAcceptTimer();
+    void pushedJarEndsBeforeAudio();
     void pushFails();
     void headerParsing_data();
     void headerParsing();
@@ -130,6 +131,8 @@ private slots:
     void timeoutSkippedWhenConnectedOrReplugged_data();
     void timeoutSkippedWhenConnectedOrReplugged();
     void sessionEndsDuringQuestion();
+    void startFailsDuringQuestion_data();
+    void startFailsDuringQuestion();
     void connectToOutsideRunning();
     void wholeSessionBothWays();
 
@@ -508,6 +511,39 @@ void TestServer::pushedJarAcceptTimer()
     QCOMPARE(connected.at(1).at(1).toString(), QString("Pixel 7"));
 }
 
+// The session ends after video and control but before the audio connection:
+// the reverse tunnel the audio connection would have removed goes too.
+void TestServer::pushedJarEndsBeforeAudio()
+{
+    FakeAdbRule jar = rule("shell");
+    jar.contains = "app_process";
+    jar.runUntilKilled = true;
+    QVERIFY(m_adb->setRules({jar}));
+    Server::ServerParams p = usbParams();
+    p.pushServerJar = true;
+    QSignalSpy started(m_server.get(), &Server::serverStartResult);
+    QSignalSpy connected(m_server.get(), &Server::connectToResult);
+    m_server->start(p);
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
+    QVERIFY(m_server->connectTo());
+    QTcpSocket video, control;
+    video.connectToHost(QHostAddress::LocalHost, 27183);
+    QVERIFY(video.waitForConnected(3000));
+    const QByteArray name("Pixel 7");
+    video.write(name + QByteArray(64 - name.size(), '\0') + QByteArray::fromHex("04380960"));
+    QVERIFY(video.waitForBytesWritten(3000));
+    QTRY_VERIFY(m_server->getVideoSocket());
+    control.connectToHost(QHostAddress::LocalHost, 27183);
+    QVERIFY(control.waitForConnected(3000));
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+    QCOMPARE(connected.at(0).at(0).toBool(), true);
+    QVERIFY(waitForCalls(3));
+    QVERIFY(!m_adb->argvs().contains(kRemoveReverse));
+    m_server->stop();
+    QVERIFY(waitForCalls(4));
+    QCOMPARE(m_adb->argvs().mid(3), (QList<QStringList>{kRemoveReverse}));
+}
+
 void TestServer::pushFails()
 {
     QVERIFY(m_adb->setRules({rule("push", 1)}));
@@ -728,6 +764,41 @@ void TestServer::sessionEndsDuringQuestion()
     QTRY_VERIFY_WITH_TIMEOUT(!server, 10000);
     QTest::qWait(200);
     QVERIFY(deleted);
+}
+
+void TestServer::startFailsDuringQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("confirm") << 1;
+    QTest::newRow("cancel") << 0;
+}
+
+// The activity command fails while the question is open: the failure is
+// reported once, and the answer given afterwards neither reports again nor
+// starts the phone side anew.
+void TestServer::startFailsDuringQuestion()
+{
+    QFETCH(int, answer);
+    FakeAdbRule am = rule("shell am start", 1);
+    am.delayMs = 600;
+    QVERIFY(m_adb->setRules({am}));
+    m_server->setStartTimeoutMs(200);
+    QSignalSpy started(m_server.get(), &Server::serverStartResult);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d && started.count() > 0)
+            d->done(answer);
+    });
+    poll.start(20);
+    m_server->start(usbParams());
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
+    QTest::qWait(500);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.at(0).at(0).toBool(), false);
+    QCOMPARE(m_server->serverStartStep(), int(Server::SSS_NULL));
+    QCOMPARE(m_adb->argvs(), (QList<QStringList>{kReverse, activityArgs(" 1 --ei bitrate 0"), kRemoveReverse}));
 }
 
 void TestServer::connectToOutsideRunning()

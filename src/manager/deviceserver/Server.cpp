@@ -395,6 +395,10 @@ void Server::startTimeOut()
         return;
     if (cfg->isConnect || m_connected)
         return;
+    // The start may have ended while the question was open (a failed
+    // activity command, stop()): it was reported then, and is not retried.
+    if (m_serverStartStep == SSS_NULL)
+        return;
     if (answer == 1) {
         cfg->isRetryOnTimeout = true;
         // Really try again: the phone side is started anew and the time-out
@@ -625,6 +629,7 @@ void Server::onNewConnection()
             if (m_controllServer.isPushMode()) {
                 // The audio connection is the last one on this road.
                 removeReverseTunnel();
+                m_tunnelEnabled = false;
                 m_controllServer.close();
             }
             continue;
@@ -636,7 +641,10 @@ void Server::onNewConnection()
             emit connectToResult(false);
             continue;
         }
-        m_tunnelEnabled = false;
+        // In push mode the audio connection is still to come through the
+        // reverse tunnel; it removes the tunnel, or stop() does.
+        if (!m_controllServer.isPushMode())
+            m_tunnelEnabled = false;
         m_controlAccepted = true;
         if (!m_controllServer.isPushMode()) {
             m_controllServer.close();

@@ -58,8 +58,22 @@ void DeviceInputConvertNormal::mouseEvent(const QMouseEvent* event, const QSize&
     // Qt's left, right, middle, back and forward bits are Android's primary,
     // secondary, tertiary, back and forward button bits.
     const quint32 buttons = static_cast<quint32>(event->buttons()) & 0x1F;
+    sendTouch(action, buttons, QRect(pos, frameSize));
+}
+
+void DeviceInputConvertNormal::sendTouch(int action, quint32 buttons, const QRect& position)
+{
+    m_touchDown = action != DeviceControllMessage::AMOTION_EVENT_ACTION_UP;
+    m_lastTouch = position;
     auto* msg = new DeviceControllMessage(DeviceControllMessage::InjectTouch);
-    msg->setInjectTouchData(kMousePointerId, action, buttons, QRect(pos, frameSize), 1.0f);
+    msg->setInjectTouchData(kMousePointerId, action, buttons, position, 1.0f);
+    sendControlMsg(msg);
+}
+
+void DeviceInputConvertNormal::sendKey(int action, int keyCode, int metaState)
+{
+    auto* msg = new DeviceControllMessage(DeviceControllMessage::InjectKeycode);
+    msg->setInjectKeycodeData(action, keyCode, metaState);
     sendControlMsg(msg);
 }
 
@@ -91,25 +105,38 @@ void DeviceInputConvertNormal::keyEvent(const QKeyEvent* event, const QSize&, co
         action = DeviceControllMessage::AKEY_EVENT_ACTION_UP;
     else
         return;
-    const int keyCode = convertKeyCode(event->key(), event->modifiers());
-    if (keyCode == 0)
-        return;
-    auto* msg = new DeviceControllMessage(DeviceControllMessage::InjectKeycode);
-    msg->setInjectKeycodeData(action, keyCode, convertMetaState(event->modifiers()));
-    sendControlMsg(msg);
+    int held = -1;
+    for (int i = 0; i < m_heldKeys.size() && held < 0; ++i) {
+        if (m_heldKeys.at(i).first == event->key())
+            held = i;
+    }
+    int keyCode;
+    if (action == DeviceControllMessage::AKEY_EVENT_ACTION_UP && held >= 0) {
+        // Alt pressed while a letter is held must not leave the letter down.
+        keyCode = m_heldKeys.takeAt(held).second;
+    } else {
+        keyCode = convertKeyCode(event->key(), event->modifiers());
+        if (keyCode == 0)
+            return;
+        if (action == DeviceControllMessage::AKEY_EVENT_ACTION_DOWN && held < 0)
+            m_heldKeys.append(qMakePair(event->key(), keyCode));
+    }
+    sendKey(action, keyCode, convertMetaState(event->modifiers()));
 }
 
 void DeviceInputConvertNormal::focusOutEvent(const QFocusEvent*)
 {
-    // Losing focus releases nothing in the plain converter.
+    // The releases of whatever is held now go to another window.
+    for (const auto& key : qAsConst(m_heldKeys))
+        sendKey(DeviceControllMessage::AKEY_EVENT_ACTION_UP, key.second, 0);
+    m_heldKeys.clear();
+    if (m_touchDown)
+        sendTouch(DeviceControllMessage::AMOTION_EVENT_ACTION_UP, 0, m_lastTouch);
 }
 
 void DeviceInputConvertNormal::releaseMouseTouch()
 {
-    auto* msg = new DeviceControllMessage(DeviceControllMessage::InjectTouch);
-    msg->setInjectTouchData(kMousePointerId, DeviceControllMessage::AMOTION_EVENT_ACTION_UP, 1,
-                            QRect(QPoint(0, 0), QPoint(10, 10)), 1.0f);
-    sendControlMsg(msg);
+    sendTouch(DeviceControllMessage::AMOTION_EVENT_ACTION_UP, 1, QRect(QPoint(0, 0), QPoint(10, 10)));
 }
 
 int DeviceInputConvertNormal::convertMetaState(Qt::KeyboardModifiers modifiers)

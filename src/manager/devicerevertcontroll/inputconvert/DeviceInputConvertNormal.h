@@ -3,12 +3,18 @@
 
 #include "DeivceInputConvertBase.h"
 
+#include <QPair>
 #include <QPoint>
 #include <QRect>
+#include <QVector>
 
 // The plain converter: mouse to touch, wheel to scroll, keys to Android key
 // events. Thread: GUI. Ownership: a child of its Controller.
 // Also the base of the key-map converter.
+// Input never sticks on the phone: it remembers the keys it sent down and
+// whether the mouse touch is down; a key's release always lifts the code its
+// press sent (even when the modifiers changed meanwhile), and losing focus
+// lifts whatever is still held, since those releases go to another window.
 class DeviceInputConvertNormal : public DeivceInputConvertBase
 {
     Q_OBJECT
@@ -33,6 +39,15 @@ public:
     static bool mapToFrame(const QPointF& local, const QSize& frameSize, const QSize& showSize, QPoint& out);
 
     static constexpr quint64 kMousePointerId = ~quint64(0);
+
+private:
+    void sendKey(int action, int keyCode, int metaState);
+    void sendTouch(int action, quint32 buttons, const QRect& position);
+
+    // (Qt key, Android key code) sent down and not yet up, in press order.
+    QVector<QPair<int, int>> m_heldKeys;
+    bool m_touchDown = false;
+    QRect m_lastTouch; // position rectangle of the last touch sent
 };
 
 #endif // DEVICEINPUTCONVERTNORMAL_H
