@@ -153,6 +153,7 @@ private slots:
     void recordQueueIsBounded();
     void equalizerShapesQuickMode();
     void debugDumpHoldsRawBytes();
+    void debugDumpIsBounded();
     void platformOutput_data();
     void platformOutput();
 
@@ -627,6 +628,28 @@ void TestAudioSocket::debugDumpHoldsRawBytes()
     QFile dump(path);
     QVERIFY2(dump.open(QIODevice::ReadOnly), qPrintable(path));
     QCOMPARE(sha(dump.readAll()), sha(input.left(10 * kChunk)));
+}
+
+void TestAudioSocket::debugDumpIsBounded()
+{
+    SettingConfig::getInstance()->isDebug = true;
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                         + QStringLiteral("/tcpaudio.pcm");
+    QFile::remove(path);
+    const QByteArray input = AudioTest::toneWithNoise(440, 0.5, 10 * 1024);
+    {
+        Link link;
+        QVERIFY(link.open());
+        link.audio->setMaxDumpBytes(3 * kChunk + 100);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sound dump reached"));
+        link.send(input, 10);
+        // Playback goes on after the dump stops.
+        QTRY_COMPARE(link.collect(), 10);
+    }
+    SettingConfig::getInstance()->isDebug = false;
+    QFile dump(path);
+    QVERIFY2(dump.open(QIODevice::ReadOnly), qPrintable(path));
+    QCOMPARE(sha(dump.readAll()), sha(input.left(3 * kChunk)));
 }
 
 void TestAudioSocket::platformOutput_data()

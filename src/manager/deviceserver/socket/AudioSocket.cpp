@@ -178,8 +178,15 @@ void AudioSocket::readQuickMode()
             delete[] chunk;
             break;
         }
-        if (m_dumpFile && m_dumpFile->isOpen() && SettingConfig::getInstance()->isDebug)
-            m_dumpFile->write(chunk, m_chunkSize);
+        if (m_dumpFile && m_dumpFile->isOpen() && SettingConfig::getInstance()->isDebug) {
+            if (m_dumpFile->size() + m_chunkSize <= m_maxDumpBytes) {
+                m_dumpFile->write(chunk, m_chunkSize);
+            } else {
+                qWarning() << "AudioSocket: the sound dump reached" << m_maxDumpBytes
+                           << "bytes; nothing more is written to" << m_dumpFile->fileName();
+                m_dumpFile->close();
+            }
+        }
         queueChunk(chunk, m_chunkSize, true, m_quickSilence, true, true);
     }
 }

@@ -59,12 +59,19 @@ public:
     // Record copies kept for a recorder that does not take them (about a
     // minute of sound at 48 kHz); beyond it the oldest copy goes.
     static constexpr int kMaxRecordItems = 60 * kQuickModeRate / (kChunkSize / 4) + 1;
+    // The debug dump of the received sound stops growing here (about 23
+    // minutes of 48 kHz stereo): the phone itself can switch debug mode on,
+    // so what it sends must not fill the user's disk.
+    static constexpr qint64 kMaxDumpBytes = qint64(256) << 20;
 
     // `backend` is the sound output to play through; null means the
     // platform's (QAudioOutput).
     explicit AudioSocket(QObject* parent = nullptr,
                          std::shared_ptr<AudioOutputBackend> backend = nullptr);
     ~AudioSocket() override;
+
+    // Lowers the debug dump's bound for this socket (tests).
+    void setMaxDumpBytes(qint64 bytes) { m_maxDumpBytes = bytes; }
 
     // Oldest record copy or null; the caller owns it.
     PcmItem* takeRecordAudio();
@@ -113,6 +120,7 @@ private:
     AudioFilterUtil* m_equalizer = nullptr;
     QFile* m_dumpFile = nullptr;
     bool m_dumpTried = false;
+    qint64 m_maxDumpBytes = kMaxDumpBytes;
     QObject* m_consumeWorker = nullptr;
     std::mutex m_playLock;
     QList<PcmItem*>* m_playList = nullptr;
