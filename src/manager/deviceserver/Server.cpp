@@ -245,9 +245,10 @@ bool Server::hasErrorWord(const QString& errorOutput)
     return false;
 }
 
-void Server::failStart()
+void Server::releaseStart()
 {
-    // A failed start leaves nothing behind on the phone or the PC.
+    // Whatever the start opened goes: the tunnel on the phone, the listener
+    // on the PC and the time-out.
     if (m_tunnelEnabled) {
         if (m_tunnelForward)
             removeForwardTunnel();
@@ -260,6 +261,12 @@ void Server::failStart()
         m_controllServer.close();
     stopTimer(m_startTimeOutTimer);
     m_serverStartStep = SSS_NULL;
+}
+
+void Server::failStart()
+{
+    // A failed start leaves nothing behind on the phone or the PC.
+    releaseStart();
     emit serverStartResult(false);
 }
 
@@ -445,18 +452,7 @@ void Server::stop()
             *slot = nullptr;
         }
     }
-    if (m_tunnelEnabled) {
-        if (m_tunnelForward)
-            removeForwardTunnel();
-        else
-            removeReverseTunnel();
-        m_tunnelEnabled = false;
-        m_tunnelForward = false;
-    }
-    if (m_controllServer.isListening())
-        m_controllServer.close();
-    stopTimer(m_startTimeOutTimer);
-    m_serverStartStep = SSS_NULL;
+    releaseStart();
 }
 
 bool Server::removeReverseTunnel()

@@ -119,6 +119,7 @@ private:
     void onNewConnection();
     void onHeaderRead(bool ok, const QString& name, const QSize& size);
     void startTimeOut();
+    void releaseStart();
     void failStart();
     void stopTimer(int& id);
     void restartStartTimeout();
