@@ -9,6 +9,7 @@
 #include "FakePhone.h"
 #include "FakePhoneConfig.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QTcpServer>
@@ -26,13 +27,6 @@ Q_DECLARE_METATYPE(FakePhoneConfig::Audio)
 namespace {
 
 constexpr int kChunk = AudioSocket::kChunkSize;
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 double medianChunkHz(const QByteArray& pcm, int rate, int skipChunks)
 {
@@ -76,7 +70,7 @@ void TestAudioSim::phoneSound()
     config->isAudioMute = false;
 
     FakePhoneConfig c;
-    c.port = freePort();
+    c.port = TestSupport::freeLocalPort();
     c.road = FakePhoneConfig::Road::Forward;
     c.sendVideo = false;
     c.heartbeatMs = 0;

@@ -5,6 +5,7 @@
 #include "DeivceInputConvertBase.h"
 #include "DeviceInputConvertNormal.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -84,12 +85,7 @@ private:
 
 void TestController::init()
 {
-    m_server.reset(new QTcpServer);
-    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
-    m_phone.reset(new QTcpSocket);
-    m_phone->connectToHost(QHostAddress::LocalHost, m_server->serverPort());
-    QVERIFY(m_phone->waitForConnected(3000));
-    QTRY_VERIFY(m_server->hasPendingConnections());
+    QVERIFY(TestSupport::connectLoopback(m_server, m_phone));
     m_pcSide = m_server->nextPendingConnection();
     m_controller.reset(new Controller(QString()));
     m_controller->setControlSocket(m_pcSide);

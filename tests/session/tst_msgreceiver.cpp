@@ -5,6 +5,7 @@
 #include "MsgReceiver.h"
 #include "SessionGlobals.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -70,12 +71,7 @@ void TestMsgReceiver::init()
     SettingConfig* cfg = SettingConfig::getInstance();
     cfg->isDebug = true; // the delay indicator follows the debug switch
     gIsWireless = true;
-    m_server.reset(new QTcpServer);
-    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
-    m_phone.reset(new QTcpSocket);
-    m_phone->connectToHost(QHostAddress::LocalHost, m_server->serverPort());
-    QVERIFY(m_phone->waitForConnected(3000));
-    QTRY_VERIFY(m_server->hasPendingConnections());
+    QVERIFY(TestSupport::connectLoopback(m_server, m_phone));
     m_pcSide = m_server->nextPendingConnection();
     m_receiver.reset(new MsgReceiver);
     m_now = 1000000;

@@ -5,6 +5,7 @@
 #include "FakePhone.h"
 #include "H264Fixture.h"
 #include "PhoneMessage.h"
+#include "TestSupport.h"
 
 #include <QProcess>
 #include <QTcpServer>
@@ -19,13 +20,6 @@ namespace {
 
 // The phone's port is a setting, so these tests use a free port rather than
 // 27183: other programs on a shared machine may hold that one.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 QByteArray hex(const char* spaced) { return QByteArray::fromHex(QByteArray(spaced).replace(' ', "")); }
 
 // The PC side of the test: a plain listener, or plain sockets that connect.
@@ -189,7 +183,7 @@ private slots:
     void forwardRoad()
     {
         FakePhoneConfig c;
-        c.port = freePort();
+        c.port = TestSupport::freeLocalPort();
         c.road = FakePhoneConfig::Road::Forward;
         c.deviceName = "Pixel 7";
         c.frameSize = QSize(1080, 2160);
@@ -219,7 +213,7 @@ private slots:
     void forwardRoadRestartsAfterAnIncompleteTry()
     {
         FakePhoneConfig c;
-        c.port = freePort();
+        c.port = TestSupport::freeLocalPort();
         c.road = FakePhoneConfig::Road::Forward;
         FakePhone phone(c);
         QVERIFY(phone.start());
