@@ -2,6 +2,7 @@
 
 #include "SaveLogMsg.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
@@ -36,7 +37,12 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
     if (tCreatingWriter)
         return;
     std::call_once(gWriterOnce, createWriter);
-    if (type == QtFatalMsg)
+    // A fatal message ends the process right after this handler, so it is
+    // written at once. So is every message while no application object
+    // exists (before it is made and after it is gone): Qt drops an event that
+    // reaches a thread's event loop without one, so a queued line could be
+    // lost whenever the writer thread ran ahead of main.
+    if (type == QtFatalMsg || !QCoreApplication::instance())
         gWriter->writeNow(msg);
     else
         gWriter->postMsg(msg);

@@ -4,7 +4,9 @@
 // which it creates, with its thread "saveLog", on the first message.
 // Thread: any; the writer is created exactly once, also when several threads
 // log their first message at the same time. Fatal messages are written
-// synchronously, because the process ends right after the handler returns.
+// synchronously, because the process ends right after the handler returns;
+// so are messages while no application object exists, which the writer
+// thread could not be handed.
 // Ownership: the writer and its thread live until the process ends.
 
 #include <QtGlobal>
