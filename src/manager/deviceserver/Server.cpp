@@ -84,16 +84,22 @@ bool Server::start(Server::ServerParams params)
     return startServerByStep();
 }
 
+void Server::dropProcess(QPointer<QdbProcess>& slot)
+{
+    if (QdbProcess* process = slot.data()) {
+        process->disconnect(this);
+        if (process->isRunning())
+            process->kill();
+        process->deleteLater();
+        slot = nullptr;
+    }
+}
+
 QdbProcess* Server::freshProcess(QPointer<QdbProcess>& slot)
 {
     // One process per command: a report always belongs to the command that
     // produced it, and a replaced command can report nothing any more.
-    if (QdbProcess* old = slot.data()) {
-        old->disconnect(this);
-        if (old->isRunning())
-            old->kill();
-        old->deleteLater();
-    }
+    dropProcess(slot);
     auto* process = new QdbProcess(this);
     connect(process, &QdbProcess::adbProcessResult, this, &Server::onWorkProcessResult);
     slot = process;
@@ -443,15 +449,8 @@ void Server::stop()
         m_controlSocket->close();
         m_controlSocket->deleteLater();
     }
-    for (QPointer<QdbProcess>* slot : {&m_serverProcess, &m_workProcess}) {
-        if (QdbProcess* process = slot->data()) {
-            process->disconnect(this);
-            if (process->isRunning())
-                process->kill();
-            process->deleteLater();
-            *slot = nullptr;
-        }
-    }
+    dropProcess(m_serverProcess);
+    dropProcess(m_workProcess);
     releaseStart();
 }
 

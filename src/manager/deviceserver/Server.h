@@ -124,6 +124,8 @@ private:
     void stopTimer(int& id);
     void restartStartTimeout();
     void announceConnected();
+    // Ends the command in the slot, unheard, and empties the slot.
+    void dropProcess(QPointer<QdbProcess>& slot);
     QdbProcess* freshProcess(QPointer<QdbProcess>& slot);
     QStringList serverJarArguments() const;
     QStringList activityArguments() const;
