@@ -454,25 +454,26 @@ void Server::stop()
     releaseStart();
 }
 
-bool Server::removeReverseTunnel()
+QdbProcess* Server::selfDeletingProcess()
 {
+    // Nobody waits for it: it goes once it reported how it ended.
     auto* process = new QdbProcess(nullptr);
     connect(process, &QdbProcess::adbProcessResult, process, [process](QdbProcess::ADB_EXEC_RESULT r) {
         if (r != QdbProcess::AER_STARTED)
             process->deleteLater();
     });
-    process->removeReverse(m_params.serial, kDeviceSocketName);
+    return process;
+}
+
+bool Server::removeReverseTunnel()
+{
+    selfDeletingProcess()->removeReverse(m_params.serial, kDeviceSocketName);
     return true;
 }
 
 bool Server::removeForwardTunnel()
 {
-    auto* process = new QdbProcess(nullptr);
-    connect(process, &QdbProcess::adbProcessResult, process, [process](QdbProcess::ADB_EXEC_RESULT r) {
-        if (r != QdbProcess::AER_STARTED)
-            process->deleteLater();
-    });
-    process->removeForward(m_params.serial, m_params.localPort);
+    selfDeletingProcess()->removeForward(m_params.serial, m_params.localPort);
     return true;
 }
 

@@ -113,6 +113,8 @@ private:
     bool execute();
     bool executeClient();
     bool onWirelessConnect();
+    // A command run on its own, owned by no one; it deletes itself when done.
+    QdbProcess* selfDeletingProcess();
     bool removeReverseTunnel();
     bool removeForwardTunnel();
     void onConnectTimer();
