@@ -64,19 +64,16 @@ void ControllServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
 
+    addPendingConnection(socket);
     if (m_videoNext) {
-        addPendingConnection(socket);
         moveToOwnThread(socket, "video");
         m_videoNext = false;
         if (!m_pushMode)
             m_audioNext = true;
     } else if (m_audioNext) {
-        addPendingConnection(socket);
         moveToOwnThread(socket, "audio");
         m_audioNext = false;
-    } else {
-        addPendingConnection(socket);
-        if (m_pushMode && !m_audioNext)
-            m_audioNext = true;
+    } else if (m_pushMode) {
+        m_audioNext = true;
     }
 }
