@@ -25,18 +25,12 @@ void SaveLogMsg::postMsg(QString msg)
 
 void SaveLogMsg::saveMsgLog(QString msg)
 {
-    std::lock_guard<std::mutex> locker(m_writeLock);
-    writeLocked(msg);
+    writeNow(msg);
 }
 
 void SaveLogMsg::writeNow(const QString& msg)
 {
     std::lock_guard<std::mutex> locker(m_writeLock);
-    writeLocked(msg);
-}
-
-void SaveLogMsg::writeLocked(const QString& msg)
-{
     if (!opened)
         openLogFile();
     if (!file || !opened)

@@ -48,7 +48,6 @@ public slots:
 
 private:
     void openLogFile();
-    void writeLocked(const QString& msg);
 
     QFile* file = nullptr;
     bool opened = false;

@@ -71,8 +71,12 @@ Utils* Utils::getInstance()
 
 Utils::Utils()
 {
-    if (gWindowSizeMapVertical.isEmpty() || gWindowSizeMapHorizontal.isEmpty())
-        initWindowSizeMaps();
+    initWindowSizeMaps();
+    measureCpuCounts();
+}
+
+void Utils::measureCpuCounts()
+{
     const QPair<int, int> counts = getCpuCoreCount();
     cpuCores = counts.first;
     cpuLogicalProcessors = counts.second;
@@ -84,10 +88,7 @@ void Utils::setCpuCountProbe(CpuCountProbe probe)
         QMutexLocker lock(&gCpuProbeMutex);
         cpuCountProbe() = std::move(probe);
     }
-    Utils* utils = getInstance();
-    const QPair<int, int> counts = utils->getCpuCoreCount();
-    utils->cpuCores = counts.first;
-    utils->cpuLogicalProcessors = counts.second;
+    getInstance()->measureCpuCounts();
 }
 
 QPair<int, int> Utils::getCpuCoreCount()

@@ -138,6 +138,8 @@ public:
 private:
     Utils();
     static CpuCountProbe& cpuCountProbe();
+    // Fills cpuCores and cpuLogicalProcessors from getCpuCoreCount().
+    void measureCpuCounts();
 
     // ==== cipher wrappers: key normalisation, QR payload, version check ====
 public:

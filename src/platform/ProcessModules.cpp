@@ -11,9 +11,6 @@ bool ProcessModules::pathsContain(const QByteArray& maps, const QString& needle)
     // "address perms offset dev inode   path"; the path is the sixth column
     // and may hold blanks.
     for (const QByteArray& line : maps.split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6)
-            continue;
         int start = 0;
         for (int column = 0; column < 5; ++column) {
             while (start < line.size() && line.at(start) == ' ')
@@ -21,8 +18,9 @@ bool ProcessModules::pathsContain(const QByteArray& maps, const QString& needle)
             while (start < line.size() && line.at(start) != ' ')
                 ++start;
         }
+        // An anonymous mapping has no sixth column.
         const QString path = QString::fromLocal8Bit(line.mid(start).trimmed());
-        if (path.contains(needle, Qt::CaseInsensitive))
+        if (!path.isEmpty() && path.contains(needle, Qt::CaseInsensitive))
             return true;
     }
     return false;
