@@ -294,12 +294,8 @@ void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, Silenc
         }
         SettingConfig* config = SettingConfig::getInstance();
         if (equalize) {
-            if (config->isAudioEffectChanged.exchange(false)) {
-                m_equalizer->release();
-                delete m_equalizer;
-                m_equalizer = new AudioFilterUtil;
+            if (config->isAudioEffectChanged.exchange(false))
                 m_equalizer->init();
-            }
             m_equalizer->processPcmData(data, size);
         }
         if (config->isRecording && config->isRecordAudio) {

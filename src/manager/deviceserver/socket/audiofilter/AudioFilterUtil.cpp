@@ -48,6 +48,7 @@ void AudioFilterUtil::init()
 void AudioFilterUtil::init(const QString& description)
 {
     release();
+    m_nextPts = 0;
     m_frame = av_frame_alloc();
     if (!m_frame)
         qDebug() << "AudioFilterUtil::init av_frame_alloc failed ";
