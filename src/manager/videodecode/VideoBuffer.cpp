@@ -1,5 +1,6 @@
 #include "VideoBuffer.h"
 
+#include "FilterGraphLink.h"
 #include "SettingConfig.h"
 
 #include <QDebug>
@@ -209,30 +210,11 @@ bool VideoBuffer::init_filter()
         return false;
     }
 
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (!outputs || !inputs) {
-        avfilter_inout_free(&outputs);
-        avfilter_inout_free(&inputs);
-        freeFilter();
-        return false;
-    }
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = m_filterSource;
-    outputs->pad_idx = 0;
-    outputs->next = nullptr;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = m_filterSink;
-    inputs->pad_idx = 0;
-    inputs->next = nullptr;
-
     qDebug().nospace().noquote() << "init_filter scaleHeight:" << device.height() << ",scaleWidth:" << device.width();
     const QByteArray description = portraitFilterDescription(device.width(), device.height());
     qDebug().nospace().noquote() << "filterStr " << description;
 
-    ret = avfilter_graph_parse_ptr(m_filterGraph, description.constData(), &inputs, &outputs, nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
+    ret = FilterGraphLink::parseBetween(m_filterGraph, m_filterSource, m_filterSink, description.constData());
     if (ret < 0) {
         qDebug().nospace().noquote() << "avfilter_graph_parse_ptr  failed:" << ret;
         freeFilter();

@@ -95,10 +95,8 @@ AudioSocket::PcmItem* AudioSocket::takeRecordAudio()
 void AudioSocket::clearRecordAudio()
 {
     std::unique_lock<std::mutex> lock(m_recordLock);
-    for (PcmItem* item : qAsConst(m_recordList)) {
-        av_free(item->data);
-        delete item;
-    }
+    for (PcmItem* item : qAsConst(m_recordList))
+        freeItem(item);
     m_recordList.clear();
     m_recordDropped = 0;
 }
@@ -296,12 +294,8 @@ void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, Silenc
         }
         SettingConfig* config = SettingConfig::getInstance();
         if (equalize) {
-            if (config->isAudioEffectChanged.exchange(false)) {
-                m_equalizer->release();
-                delete m_equalizer;
-                m_equalizer = new AudioFilterUtil;
+            if (config->isAudioEffectChanged.exchange(false))
                 m_equalizer->init();
-            }
             m_equalizer->processPcmData(data, size);
         }
         if (config->isRecording && config->isRecordAudio) {
@@ -324,17 +318,14 @@ void AudioSocket::pushRecordAudio(PcmItem* item)
 {
     std::unique_lock<std::mutex> lock(m_recordLock);
     if (!SettingConfig::getInstance()->isRecording) {
-        av_free(item->data);
-        delete item;
+        freeItem(item);
         return;
     }
     // A recorder that stopped taking sound (its loop busy elsewhere, or no
     // recorder at all while the flags are set) must not make the queue grow
     // for as long as the session lasts.
     if (m_recordList.size() >= kMaxRecordItems) {
-        PcmItem* oldest = m_recordList.takeFirst();
-        av_free(oldest->data);
-        delete oldest;
+        freeItem(m_recordList.takeFirst());
         if (m_recordDropped++ % 1000 == 0)
             qWarning() << "AudioSocket: the recorder takes no sound, oldest queued sound dropped,"
                        << m_recordDropped << "chunks so far";

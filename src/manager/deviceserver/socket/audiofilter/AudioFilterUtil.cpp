@@ -1,5 +1,6 @@
 #include "AudioFilterUtil.h"
 
+#include "FilterGraphLink.h"
 #include "SettingConfig.h"
 
 #include <QDebug>
@@ -47,6 +48,7 @@ void AudioFilterUtil::init()
 void AudioFilterUtil::init(const QString& description)
 {
     release();
+    m_nextPts = 0;
     m_frame = av_frame_alloc();
     if (!m_frame)
         qDebug() << "AudioFilterUtil::init av_frame_alloc failed ";
@@ -136,28 +138,9 @@ int AudioFilterUtil::init_filter_graph(AVFilterGraph** graphOut, AVFilterContext
         return err;
     }
 
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (!outputs || !inputs) {
-        avfilter_inout_free(&outputs);
-        avfilter_inout_free(&inputs);
-        avfilter_graph_free(&graph);
-        return AVERROR(ENOMEM);
-    }
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source;
-    outputs->pad_idx = 0;
-    outputs->next = nullptr;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink;
-    inputs->pad_idx = 0;
-    inputs->next = nullptr;
-
     qDebug() << " avfilter_graph_parse_ptr filter_equalizer_str " << m_description;
     const QByteArray text = m_description.toUtf8();
-    err = avfilter_graph_parse_ptr(graph, text.constData(), &inputs, &outputs, nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
+    err = FilterGraphLink::parseBetween(graph, source, sink, text.constData());
     if (err < 0) {
         printf("Filter: failed to call avfilter_graph_parse_ptr\n");
         fflush(stdout);

@@ -26,7 +26,8 @@ public:
     AudioFilterUtil(const AudioFilterUtil&) = delete;
     AudioFilterUtil& operator=(const AudioFilterUtil&) = delete;
 
-    // Builds the graph for the current settings (preset and band gains).
+    // Builds the graph for the current settings (preset and band gains); any
+    // earlier graph is released first, so this also rebuilds.
     void init();
     // Builds the graph for a given description; empty means no effect.
     void init(const QString& description);
