@@ -65,6 +65,15 @@ FakeAdbRule rule(const QString& command, int exitCode = 0, const QString& err = 
     return r;
 }
 
+// The phone-side server process: it keeps running until the program ends it.
+FakeAdbRule serverProcessRule()
+{
+    FakeAdbRule r = rule("shell");
+    r.contains = "app_process";
+    r.runUntilKilled = true;
+    return r;
+}
+
 FakePhoneConfig phoneConfig(FakePhoneConfig::Road road)
 {
     FakePhoneConfig c;
@@ -366,9 +375,7 @@ void TestServer::shellSettingsArePlainWords()
         SettingConfig::getInstance()->sync();
     };
     writeSetting(value);
-    FakeAdbRule jar = rule("shell");
-    jar.contains = "app_process";
-    jar.runUntilKilled = true;
+    FakeAdbRule jar = serverProcessRule();
     QVERIFY(m_adb->setRules({rule("reverse localabstract:qvxmirror", 1), jar}));
     QSignalSpy started(m_server.get(), &Server::serverStartResult);
     m_server->start(usbParams());
@@ -382,9 +389,7 @@ void TestServer::shellSettingsArePlainWords()
 
 void TestServer::forwardRefusedRestartsOnce()
 {
-    FakeAdbRule jar = rule("shell");
-    jar.contains = "app_process";
-    jar.runUntilKilled = true;
+    FakeAdbRule jar = serverProcessRule();
     QVERIFY(m_adb->setRules({rule("reverse localabstract:qvxmirror", 1), jar}));
     QSignalSpy connected(m_server.get(), &Server::connectToResult);
     // Nobody listens on the phone's side: the first refusal restarts once.
@@ -410,9 +415,7 @@ void TestServer::stopDuringPollRemovesForwardTunnel()
     c.sendHeader = false;
     m_phone.reset(new FakePhone(c));
     QVERIFY(m_phone->start());
-    FakeAdbRule jar = rule("shell");
-    jar.contains = "app_process";
-    jar.runUntilKilled = true;
+    FakeAdbRule jar = serverProcessRule();
     QVERIFY(m_adb->setRules({rule("reverse localabstract:qvxmirror", 1), jar}));
     QSignalSpy started(m_server.get(), &Server::serverStartResult);
     m_server->start(usbParams());
@@ -434,9 +437,7 @@ void TestServer::forwardNoHeaderEndsAfterTwoSeries()
     c.sendHeader = false;
     m_phone.reset(new FakePhone(c));
     QVERIFY(m_phone->start());
-    FakeAdbRule jar = rule("shell");
-    jar.contains = "app_process";
-    jar.runUntilKilled = true;
+    FakeAdbRule jar = serverProcessRule();
     QVERIFY(m_adb->setRules({rule("reverse localabstract:qvxmirror", 1), jar}));
     QSignalSpy connected(m_server.get(), &Server::connectToResult);
     QSignalSpy started(m_server.get(), &Server::serverStartResult);
@@ -459,9 +460,7 @@ void TestServer::pushedJarRoad()
 {
     m_phone.reset(new FakePhone(phoneConfig(FakePhoneConfig::Road::PushedJar)));
     QVERIFY(m_phone->start());
-    FakeAdbRule jar = rule("shell");
-    jar.contains = "app_process";
-    jar.runUntilKilled = true;
+    FakeAdbRule jar = serverProcessRule();
     jar.startPhonePort = m_phone->triggerPort();
     QVERIFY(m_adb->setRules({jar}));
     Server::ServerParams p = usbParams();
@@ -491,9 +490,7 @@ void TestServer::pushedJarAcceptTimer()
 {
     m_phone.reset(new FakePhone(phoneConfig(FakePhoneConfig::Road::PushedJar)));
     QVERIFY(m_phone->start());
-    FakeAdbRule jar = rule("shell");
-    jar.contains = "app_process";
-    jar.runUntilKilled = true;
+    FakeAdbRule jar = serverProcessRule();
     QVERIFY(m_adb->setRules({jar}));
     Server::ServerParams p = usbParams();
     p.pushServerJar = true;
@@ -515,9 +512,7 @@ void TestServer::pushedJarAcceptTimer()
 // the reverse tunnel the audio connection would have removed goes too.
 void TestServer::pushedJarEndsBeforeAudio()
 {
-    FakeAdbRule jar = rule("shell");
-    jar.contains = "app_process";
-    jar.runUntilKilled = true;
+    FakeAdbRule jar = serverProcessRule();
     QVERIFY(m_adb->setRules({jar}));
     Server::ServerParams p = usbParams();
     p.pushServerJar = true;
