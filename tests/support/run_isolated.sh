@@ -3,9 +3,25 @@
 # reads or writes the user's settings, logs or recordings.
 #   run_isolated.sh --offscreen -- PROGRAM [ARGS...]   Qt's offscreen platform
 #   run_isolated.sh --gui       -- PROGRAM [ARGS...]   a private Xvfb screen
+#   --lock NAME (before --, repeatable): hold a machine-wide lock while the
+#   program runs, so tests of separate ctest runs (two clones, two build
+#   folders) that share a fixed resource such as port 27183 never overlap.
 set -u
 mode="$1"; shift
+locks=()
+while [ "$1" = "--lock" ]; do
+    locks+=("$2"); shift 2
+done
 [ "$1" = "--" ] && shift
+if [ ${#locks[@]} -gt 0 ] && [ -z "${QVX_LOCKS_HELD:-}" ]; then
+    # Re-run this script under the locks, taken in name order.
+    lockdir="${TMPDIR:-/tmp}"
+    cmd=("$0" "$mode")
+    for l in $(printf '%s\n' "${locks[@]}" | sort -u); do
+        cmd=(flock "$lockdir/qvx-test-$l.lock" "${cmd[@]}")
+    done
+    QVX_LOCKS_HELD=1 exec "${cmd[@]}" -- "$@"
+fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qvxtest.XXXXXX")
 xvfb_pid=""
