@@ -4,6 +4,8 @@
 #include "Controller.h"
 #include "DeivceInputConvertBase.h"
 #include "DeviceInputConvertNormal.h"
+#include "KeyMapConverter.h"
+#include "KeyMapOverlay.h"
 #include "SettingConfig.h"
 #include "TestSupport.h"
 
@@ -44,6 +46,40 @@ QByteArray keyBytes(int action, int code, int meta)
 
 const QByteArray kMarker = hex("0D 00 04 23 45 4E 44"); // view-scale text "#END"
 
+// Records what the Controller asks of a key-map converter, in order.
+QStringList gCalls;
+
+class RecordingConverter : public KeyMapConverter
+{
+public:
+    using KeyMapConverter::KeyMapConverter;
+    ~RecordingConverter() override { gCalls << "deleted"; }
+    void initKeyMap(const QString& package, const QString& name, QWidget*, bool editMode, Device*, bool,
+                    bool hideCursor) override
+    {
+        gCalls << QString("init %1 %2 %3 %4").arg(package, name).arg(editMode).arg(hideCursor);
+        emit grabCursor(true); // before the Controller connects: not relayed
+    }
+    void loadKeyMap(const QString& json) override { gCalls << "json " + json; }
+    void saveMouseMode() override { gCalls << "saveMouseMode"; }
+    bool switchGameMap(bool normal) override
+    {
+        gCalls << QString("switch %1").arg(normal);
+        return false;
+    }
+    void setKeyWidgetTransparency(int p) override { gCalls << QString("alpha %1").arg(p); }
+    void hideKeyWidget(bool h) override { gCalls << QString("hide %1").arg(h); }
+    void setMouseSensitivity(int v) override { gCalls << QString("sens %1").arg(v); }
+    bool isCurrentCustomKeymap() override { return true; }
+};
+
+class RecordingOverlay : public KeyMapOverlay
+{
+public:
+    void setVideoForm(QWidget*) override {}
+    void hideFrameLayout() override { gCalls << "hideFrameLayout"; }
+};
+
 } // namespace
 
 class TestController : public QObject
@@ -71,6 +107,7 @@ private slots:
     void secondSocketIgnored();
     void postingOrderAcrossThreads();
     void converterReplacement();
+    void keyMapConverterHooks();
 
 private:
     // Posts the marker and returns every byte the phone got before it.
@@ -452,6 +489,47 @@ void TestController::converterReplacement()
     auto* orphan = new DeviceInputConvertNormal(nullptr);
     orphan->releaseMouseTouch();
     delete orphan;
+}
+
+void TestController::keyMapConverterHooks()
+{
+    gCalls.clear();
+    KeyMapConverter::setFactory([](Controller* c) { return new RecordingConverter(c); });
+    RecordingOverlay overlay;
+    m_controller->setKeyContainer(&overlay);
+    QSignalSpy grabs(m_controller.get(), &Controller::grabCursor);
+
+    m_controller->loadKeyMap("com.example.game", "K1", nullptr, true, nullptr, true, true);
+    QVERIFY(m_controller->gameConverter());
+    QCOMPARE(m_controller->getConverter()->parent(), m_controller.get());
+    QVERIFY(m_controller->isCurrentCustomKeymap());
+    QCOMPARE(grabs.count(), 0); // the converter's own start is not relayed
+    emit m_controller->getConverter()->grabCursor(false);
+    QCOMPARE(grabs.count(), 1);
+
+    // Calls that only the key-map converter takes.
+    m_controller->onFocusInputTextChange(true);
+    m_controller->setKeyWidgetTransparency(40);
+    m_controller->hideKeyWidget(true);
+    m_controller->setMouseSensitivity(7);
+    // Replacing it saves the cursor mode and clears the overlay first.
+    m_controller->loadKeyMap("com.example.game", "K2", nullptr, false, nullptr, false, false);
+    // A script replaces it without saving anything.
+    m_controller->updateScript("{\"a\":1}");
+    m_controller->resetKeyMap();
+    QVERIFY(!m_controller->gameConverter());
+    QCOMPARE(gCalls, QStringList({"init com.example.game K1 1 1", "switch 1", "alpha 40", "hide 1", "sens 7",
+                                  "saveMouseMode", "hideFrameLayout", "deleted", "init com.example.game K2 0 0",
+                                  "deleted", "json {\"a\":1}", "saveMouseMode", "hideFrameLayout", "deleted"}));
+
+    // An empty name, or no factory, leaves the plain converter in place.
+    m_controller->loadKeyMap("com.example.game", QString(), nullptr, false, nullptr, false, false);
+    QVERIFY(!m_controller->gameConverter());
+    KeyMapConverter::setFactory(nullptr);
+    m_controller->loadKeyMap("com.example.game", "K1", nullptr, false, nullptr, false, false);
+    QVERIFY(!m_controller->gameConverter());
+    QVERIFY(qobject_cast<DeviceInputConvertNormal*>(m_controller->getConverter()));
+    m_controller->setKeyContainer(nullptr);
 }
 
 QTEST_MAIN(TestController)

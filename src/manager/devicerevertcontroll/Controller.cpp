@@ -2,6 +2,8 @@
 
 #include "DeivceInputConvertBase.h"
 #include "DeviceInputConvertNormal.h"
+#include "KeyMapConverter.h"
+#include "KeyMapOverlay.h"
 #include "MsgReceiver.h"
 #include "SettingConfig.h"
 
@@ -72,12 +74,12 @@ MsgReceiver* Controller::getMsgReceiver() const
     return m_receiver;
 }
 
-void Controller::setKeyContainer(QWidget* widget)
+void Controller::setKeyContainer(KeyMapOverlay* widget)
 {
     m_keyContainer = widget;
 }
 
-QWidget* Controller::getKeyContainer() const
+KeyMapOverlay* Controller::getKeyContainer() const
 {
     return m_keyContainer;
 }
@@ -87,49 +89,89 @@ bool Controller::isCurrentCustomKeymap() const
     return m_converter ? m_converter->isCurrentCustomKeymap() : false;
 }
 
+KeyMapConverter* Controller::gameConverter() const
+{
+    return qobject_cast<KeyMapConverter*>(m_converter.data());
+}
+
 void Controller::installConverter(DeivceInputConvertBase* converter)
 {
     m_converter = converter;
     connect(converter, &DeivceInputConvertBase::grabCursor, this, &Controller::grabCursor);
 }
 
-void Controller::replaceWithPlainConverter()
+void Controller::dropConverter(bool saveGameState)
 {
+    if (saveGameState) {
+        if (KeyMapConverter* game = gameConverter()) {
+            game->saveMouseMode();
+            if (m_keyContainer)
+                m_keyContainer->hideFrameLayout();
+        }
+    }
     // Direct delete: exactly one converter exists at any time.
     delete m_converter.data();
-    installConverter(new DeviceInputConvertNormal(this));
 }
 
-void Controller::loadKeyMap(QString packageName, QString keyMapName, QWidget*, bool, Device*, bool, bool)
+KeyMapConverter* Controller::makeGameConverter()
 {
-    if (!keyMapName.isEmpty())
-        qInfo() << "No key-map converter in this build; plain input for" << packageName << keyMapName;
-    replaceWithPlainConverter();
+    KeyMapConverter* game = KeyMapConverter::create(this);
+    if (!game)
+        qInfo() << "No key-map converter in this build; plain input";
+    return game;
+}
+
+void Controller::loadKeyMap(QString packageName, QString keyMapName, QWidget* videoForm, bool editMode,
+                            Device* device, bool showTip, bool hideCursor)
+{
+    dropConverter(true);
+    KeyMapConverter* game = keyMapName.isEmpty() ? nullptr : makeGameConverter();
+    if (!game) {
+        installConverter(new DeviceInputConvertNormal(this));
+        return;
+    }
+    m_converter = game;
+    game->initKeyMap(packageName, keyMapName, videoForm, editMode, device, showTip, hideCursor);
+    // Connected after the map is loaded, as the grab requests of the start
+    // itself are the converter's own business.
+    installConverter(game);
 }
 
 void Controller::resetKeyMap()
 {
-    replaceWithPlainConverter();
+    dropConverter(true);
+    installConverter(new DeviceInputConvertNormal(this));
 }
 
 void Controller::updateScript(QString script)
 {
-    if (!script.isEmpty())
-        qInfo() << "No key-map converter in this build; the game script is not used";
-    replaceWithPlainConverter();
+    dropConverter(false);
+    KeyMapConverter* game = script.isEmpty() ? nullptr : makeGameConverter();
+    if (!game) {
+        installConverter(new DeviceInputConvertNormal(this));
+        return;
+    }
+    m_converter = game;
+    game->loadKeyMap(script);
+    installConverter(game);
 }
 
-void Controller::setKeyWidgetTransparency(int)
+void Controller::setKeyWidgetTransparency(int percent)
 {
-    // Only the key-map converter has a key widget.
+    if (KeyMapConverter* game = gameConverter())
+        game->setKeyWidgetTransparency(percent);
 }
 
-void Controller::hideKeyWidget(bool)
+void Controller::hideKeyWidget(bool hide)
 {
+    if (KeyMapConverter* game = gameConverter())
+        game->hideKeyWidget(hide);
 }
 
-void Controller::setMouseSensitivity(int)
+void Controller::setMouseSensitivity(int value)
 {
+    if (KeyMapConverter* game = gameConverter())
+        game->setMouseSensitivity(value);
 }
 
 void Controller::onPostGoBack() { postKeyCodeClick(4); }
@@ -233,9 +275,11 @@ void Controller::onViewScaleText(QString text)
     postControllMsg(msg);
 }
 
-void Controller::onFocusInputTextChange(bool)
+void Controller::onFocusInputTextChange(bool inputFocus)
 {
     // Only the key-map converter switches its map on text focus.
+    if (KeyMapConverter* game = gameConverter())
+        game->switchGameMap(inputFocus);
 }
 
 void Controller::onSettingValueText(QString text)

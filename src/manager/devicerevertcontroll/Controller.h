@@ -9,10 +9,11 @@
 #include <QSize>
 #include <QString>
 #include <QTcpSocket>
-#include <QWidget>
 
 class DeivceInputConvertBase;
 class Device;
+class KeyMapConverter;
+class KeyMapOverlay;
 class MsgReceiver;
 class QFocusEvent;
 class QKeyEvent;
@@ -43,13 +44,16 @@ public:
     QTcpSocket* getControlSocket() const { return m_controlSocket; }
     MsgReceiver* getMsgReceiver() const;
     // The session's key-map overlay window (not owned).
-    void setKeyContainer(QWidget* widget);
-    QWidget* getKeyContainer() const;
+    void setKeyContainer(KeyMapOverlay* widget);
+    KeyMapOverlay* getKeyContainer() const;
     bool isCurrentCustomKeymap() const;
     DeivceInputConvertBase* getConverter() const { return m_converter; }
+    // The current converter when it is the key-map converter, else null.
+    KeyMapConverter* gameConverter() const;
 
-    // Replace the converter. Without the key-mapping converter in the
-    // program these always install the plain converter.
+    // Replace the converter. The key-map converter comes from the factory set
+    // at start-up (KeyMapConverter::setFactory); without one these install
+    // the plain converter.
     void loadKeyMap(QString packageName, QString keyMapName, QWidget* videoForm, bool editMode,
                     Device* device, bool showTip, bool hideCursor);
     void resetKeyMap();
@@ -91,12 +95,15 @@ public slots:
 private:
     void postSimple(int type);
     void installConverter(DeivceInputConvertBase* converter);
-    void replaceWithPlainConverter();
+    // Deletes the current converter; saveGameState: a key-map converter first
+    // records its cursor mode and the overlay drops its key-map surface.
+    void dropConverter(bool saveGameState);
+    KeyMapConverter* makeGameConverter();
 
     QPointer<QTcpSocket> m_controlSocket;
     QPointer<MsgReceiver> m_receiver;
     QPointer<DeivceInputConvertBase> m_converter;
-    QPointer<QWidget> m_keyContainer;
+    QPointer<KeyMapOverlay> m_keyContainer;
 };
 
 #endif // CONTROLLER_H
