@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs one fuzz target of the fuzzing build for SECONDS, from its seeds and
+# its growing corpus, with its own HOME (the settings files it touches).
+#   tests/fuzz/run_fuzz.sh TARGET SECONDS [libFuzzer options...]
+# e.g. tests/fuzz/run_fuzz.sh fuzz_audiosocket_aac 600 -jobs=1
+# Environment: QVX_FUZZ_BUILD  the fuzzing build folder (default build-fuzz/
+#                              beside tests/)
+# A crash, leak, time-out or sanitizer report ends the run with a non-zero
+# exit; the input is kept in <build>/tests/fuzz/artifacts/TARGET/. Run the
+# target on that file alone to reproduce it.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+[ $# -ge 2 ] || { echo "usage: $0 TARGET SECONDS [libFuzzer options...]" >&2; exit 2; }
+target="$1"; seconds="$2"; shift 2
+build="${QVX_FUZZ_BUILD:-$here/../../build-fuzz}"
+bin="$build/tests/fuzz/$target"
+seeds="$build/tests/fuzz/seeds/$target"
+corpus="$build/tests/fuzz/corpus/$target"
+artifacts="$build/tests/fuzz/artifacts/$target"
+[ -x "$bin" ] || { echo "run_fuzz: $bin is not built (configure with -DQVX_FUZZ=ON)" >&2; exit 2; }
+[ -d "$seeds" ] || { echo "run_fuzz: no seeds in $seeds" >&2; exit 2; }
+mkdir -p "$corpus" "$artifacts"
+# Leaks are checked at every input that allocated more than it freed;
+# undefined behaviour is already fatal through the build's flags.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+exec "$here/../support/run_isolated.sh" --offscreen -- "$bin" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "$@" "$corpus" "$seeds"
