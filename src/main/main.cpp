@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     // watermark) is derived from them, and Qt on Linux reads no version from
     // the executable.
     QCoreApplication::setApplicationName(QStringLiteral("SolvaneStudio"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.5.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QVX_VERSION));
 
     initGamePackageList();
     installLogMessageHandler();
