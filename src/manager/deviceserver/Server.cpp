@@ -3,7 +3,7 @@
 #include "AudioSocket.h"
 #include "DeviceInfoReader.h"
 #include "SettingConfig.h"
-#include "VAlarmDialog.h"
+#include "UserPrompt.h"
 #include "VideoSocket.h"
 #include "WindowDeviceInfo.h"
 
@@ -398,12 +398,7 @@ void Server::startTimeOut()
     // The question runs a nested event loop: the session may end (and this
     // Server be deleted) while it is open.
     QPointer<Server> self(this);
-    int answer;
-    {
-        VAlarmDialog dialog(0, nullptr);
-        dialog.setMessage(tr("Connection timeout, try again?"));
-        answer = dialog.exec();
-    }
+    const int answer = UserPrompt::ask(0, tr("Connection timeout, try again?"));
     if (!self)
         return;
     if (cfg->isConnect || m_connected)
@@ -492,13 +487,13 @@ bool Server::connectTo()
     }
     stopTimer(m_connectTimer);
     m_connectTries = 0;
-    m_connectTimer = startTimer(kConnectPollMs);
+    m_connectTimer = startTimer(m_pollTiming.periodMs);
     return true;
 }
 
 bool Server::readInfo(VideoSocket* socket, QString& deviceName, QSize& size)
 {
-    return DeviceInfoReader::readDeviceInfo(socket, kHeaderWaitMs, deviceName, size);
+    return DeviceInfoReader::readDeviceInfo(socket, m_pollTiming.headerWaitMs, deviceName, size);
 }
 
 bool Server::parseDeviceInfo(const QByteArray& header, QString& deviceName, QSize& size)
@@ -536,20 +531,20 @@ void Server::onConnectTimer()
                         {control, "control socket connect to server failed"}};
     for (const Leg& leg : legs) {
         leg.socket->connectToHost(QHostAddress::LocalHost, m_params.localPort, QIODevice::ReadWrite);
-        if (!leg.socket->waitForConnected(kConnectWaitMs)) {
+        if (!leg.socket->waitForConnected(m_pollTiming.connectWaitMs)) {
             qWarning() << leg.failure;
-            m_connectTries = kMaxConnectTries;
+            m_connectTries = m_pollTiming.maxTries;
             failed = true;
             break;
         }
     }
     if (!failed && video->state() != QAbstractSocket::ConnectedState) {
         qWarning() << "connect to server failed";
-        m_connectTries = kMaxConnectTries;
+        m_connectTries = m_pollTiming.maxTries;
         failed = true;
     }
     if (!failed) {
-        bool gotLead = video->bytesAvailable() > 0 || video->waitForReadyRead(kConnectWaitMs);
+        bool gotLead = video->bytesAvailable() > 0 || video->waitForReadyRead(m_pollTiming.leadWaitMs);
         char lead = 0;
         gotLead = gotLead && video->read(&lead, 1) == 1;
         QString name;
@@ -579,7 +574,7 @@ void Server::onConnectTimer()
         socket->close();
         socket->deleteLater();
     }
-    if (m_connectTries++ < kMaxConnectTries)
+    if (m_connectTries++ < m_pollTiming.maxTries)
         return;
     stopTimer(m_connectTimer);
     m_connectTries = 0;
