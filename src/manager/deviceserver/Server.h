@@ -1,5 +1,4 @@
-#ifndef SERVER_H
-#define SERVER_H
+#pragma once
 
 #include "ControllServer.h"
 #include "QdbProcess.h"
@@ -172,5 +171,3 @@ private:
     int m_startTimeoutMs = kStartTimeoutMs;
     ConnectPollTiming m_pollTiming;
 };
-
-#endif // SERVER_H
