@@ -1,4 +1,5 @@
 #include "VideoBuffer.h"
+#include "MediaLog.h"
 
 #include "FilterGraphLink.h"
 #include "SettingConfig.h"
@@ -138,7 +139,7 @@ const AVFrame* VideoBuffer::consumeRenderedFrame()
     const bool sizeChanged = frame->width != m_lastFilterWidth && frame->height != m_lastFilterHeight;
     if ((!m_filterBuilt || sizeChanged) && isPortrait(frame)) {
         freeFilter();
-        qDebug("Scale rending frame.");
+        qCDebug(lcMedia, "Scale rending frame.");
         init_filter();
     }
 
@@ -188,13 +189,13 @@ bool VideoBuffer::init_filter()
 
     m_filterGraph = avfilter_graph_alloc();
     if (!m_filterGraph) {
-        qDebug("avfilter_graph_alloc failed!");
+        qCDebug(lcMedia, "avfilter_graph_alloc failed!");
         return false;
     }
     int ret = avfilter_graph_create_filter(&m_filterSource, avfilter_get_by_name("buffer"), "in",
                                            sourceArgs.constData(), nullptr, m_filterGraph);
     if (ret < 0) {
-        qDebug().nospace().noquote() << "avfilter_graph_create_filter buffersSrc failed:" << ret;
+        qCDebug(lcMedia).nospace().noquote() << "avfilter_graph_create_filter buffersSrc failed:" << ret;
         freeFilter();
         return false;
     }
@@ -205,29 +206,29 @@ bool VideoBuffer::init_filter()
         ret = av_opt_set_int_list(m_filterSink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
     }
     if (ret < 0) {
-        qDebug().nospace().noquote() << "avfilter_graph_create_filter bufferSink failed:" << ret;
+        qCDebug(lcMedia).nospace().noquote() << "avfilter_graph_create_filter bufferSink failed:" << ret;
         freeFilter();
         return false;
     }
 
-    qDebug().nospace().noquote() << "init_filter scaleHeight:" << device.height() << ",scaleWidth:" << device.width();
+    qCDebug(lcMedia).nospace().noquote() << "init_filter scaleHeight:" << device.height() << ",scaleWidth:" << device.width();
     const QByteArray description = portraitFilterDescription(device.width(), device.height());
-    qDebug().nospace().noquote() << "filterStr " << description;
+    qCDebug(lcMedia).nospace().noquote() << "filterStr " << description;
 
     ret = FilterGraphLink::parseBetween(m_filterGraph, m_filterSource, m_filterSink, description.constData());
     if (ret < 0) {
-        qDebug().nospace().noquote() << "avfilter_graph_parse_ptr  failed:" << ret;
+        qCDebug(lcMedia).nospace().noquote() << "avfilter_graph_parse_ptr  failed:" << ret;
         freeFilter();
         return false;
     }
     ret = avfilter_graph_config(m_filterGraph, nullptr);
     if (ret < 0) {
-        qDebug().nospace().noquote() << "avfilter_graph_config failed:" << ret;
+        qCDebug(lcMedia).nospace().noquote() << "avfilter_graph_config failed:" << ret;
         freeFilter();
         return false;
     }
     char* dump = avfilter_graph_dump(m_filterGraph, nullptr);
-    qDebug().noquote() << dump;
+    qCDebug(lcMedia).noquote() << dump;
     av_free(dump);
     m_filterBuilt = true;
     return true;
@@ -252,11 +253,11 @@ AVFrame* VideoBuffer::rescaleFrame(AVFrame* frame)
         return frame;
     // Keep our reference, so a failed step leaves the picture intact.
     if (av_buffersrc_add_frame_flags(m_filterSource, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) {
-        qDebug("av_buffersrc_add_frame() failed!\n");
+        qCDebug(lcMedia, "av_buffersrc_add_frame() failed!\n");
         return frame;
     }
     if (av_buffersink_get_frame(m_filterSink, m_filteredFrame) < 0) {
-        qDebug("av_buffersink_get_frame() failed!\n");
+        qCDebug(lcMedia, "av_buffersink_get_frame() failed!\n");
         return frame;
     }
     av_frame_unref(frame);

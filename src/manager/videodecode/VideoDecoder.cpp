@@ -1,4 +1,5 @@
 #include "VideoDecoder.h"
+#include "MediaLog.h"
 
 #include "VideoBuffer.h"
 
@@ -21,11 +22,6 @@ int g_pushCount = 0;
 int g_pushSum = 0;
 int g_pushMax = 0;
 
-bool debugLogging()
-{
-    return SettingConfig::getInstance()->isDebug.load();
-}
-
 QString avErrorText(int code)
 {
     char text[255] = {0};
@@ -42,7 +38,7 @@ bool VideoDecoder::open(const AVCodec* codec)
 {
     m_codecCtx = avcodec_alloc_context3(codec);
     if (!m_codecCtx) {
-        qCritical("Could not allocate decoder context");
+        qCCritical(lcMedia, "Could not allocate decoder context");
         return false;
     }
     // Every packet must give its frame at once: frame threads would hold the
@@ -52,7 +48,7 @@ bool VideoDecoder::open(const AVCodec* codec)
     m_codecCtx->thread_count = QThread::idealThreadCount() > 2 ? 2 : 1;
     m_codecCtx->thread_type = FF_THREAD_SLICE;
     if (avcodec_open2(m_codecCtx, codec, nullptr) < 0) {
-        qCritical("Could not open H.264 codec");
+        qCCritical(lcMedia, "Could not open H.264 codec");
         avcodec_free_context(&m_codecCtx);
         return false;
     }
@@ -83,7 +79,7 @@ bool VideoDecoder::push(const AVPacket* packet)
 
     int ret = avcodec_send_packet(m_codecCtx, packet);
     if (ret < 0) {
-        qCritical("Could not send video packet: %s", qUtf8Printable(avErrorText(ret)));
+        qCCritical(lcMedia, "Could not send video packet: %s", qUtf8Printable(avErrorText(ret)));
         return false;
     }
     bool ok = true;
@@ -105,7 +101,7 @@ bool VideoDecoder::push(const AVPacket* packet)
         handOffMs += QDateTime::currentMSecsSinceEpoch() - offered;
     }
     if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF && ret != 0) {
-        qCritical("Could not receive video frame: %d", ret);
+        qCCritical(lcMedia, "Could not receive video frame: %d", ret);
         ok = false;
     }
     countPushTime(static_cast<int>(QDateTime::currentMSecsSinceEpoch() - start - handOffMs));
@@ -131,7 +127,6 @@ void VideoDecoder::countPushTime(int ms)
 
     averageDecodeTime = average;
     emit onDecodeFrameTimeChange(average, largest);
-    if (debugLogging())
-        qDebug().nospace().noquote() << kStatsWindow << "  frame average time == " << average << " castAllTime == " << sum
+    qCDebug(lcMediaVerbose).nospace().noquote() << kStatsWindow << "  frame average time == " << average << " castAllTime == " << sum
                  << " castCount = " << count;
 }

@@ -1,4 +1,5 @@
 #include "VideoPlayer.h"
+#include "MediaLog.h"
 
 #include <QDebug>
 #include <cstdio>
@@ -47,7 +48,7 @@ void VideoPlayer::play()
     if (ret < 0) {
         char text[1024] = {0};
         av_strerror(ret, text, sizeof(text));
-        qCritical().noquote() << QString("Failed to open output file: %1 %2").arg(QString::fromUtf8(text), filePath);
+        qCCritical(lcMedia).noquote() << QString("Failed to open output file: %1 %2").arg(QString::fromUtf8(text), filePath);
         avformat_close_input(&format);
         return;
     }

@@ -1,4 +1,5 @@
 #include "VideoStream.h"
+#include "MediaLog.h"
 
 #include "VideoDecoder.h"
 #include "VideoSocket.h"
@@ -20,11 +21,6 @@ extern "C" {
 }
 
 namespace {
-bool debugLogging()
-{
-    return SettingConfig::getInstance()->isDebug.load();
-}
-
 void avLogCallback(void* /*avcl*/, int level, const char* fmt, va_list vl)
 {
     FfmpegLog::forward("[Video Decode FFmpeg] ", level, fmt, vl);
@@ -129,19 +125,19 @@ bool VideoStream::recvPacket(AVPacket* packet)
         return false;
     const PacketHeader header = parseHeader(headerBytes);
     if (header.length > kMaxPacketSize) {
-        qCritical("Video packet of %u bytes is over the limit of %u bytes: ending the stream", header.length,
+        qCCritical(lcMedia, "Video packet of %u bytes is over the limit of %u bytes: ending the stream", header.length,
                   kMaxPacketSize);
         return false;
     }
     if (av_new_packet(packet, static_cast<int>(header.length)) < 0) {
-        qCritical("Could not allocate packet");
+        qCCritical(lcMedia, "Could not allocate packet");
         return false;
     }
     if (header.length > 0) {
         const int count = m_request->recvData(reinterpret_cast<char*>(packet->data), static_cast<int>(header.length));
         if (count < 0 || static_cast<quint32>(count) < header.length) {
             // A half-read packet is never passed on.
-            qWarning("Video stream ended before the %u bytes of a packet arrived", header.length);
+            qCWarning(lcMedia, "Video stream ended before the %u bytes of a packet arrived", header.length);
             av_packet_unref(packet);
             return false;
         }
@@ -160,11 +156,11 @@ void VideoStream::run()
     if (!codec) {
         qCritical(useH264 ? "H.264 decoder not found" : "HEVC decoder not found");
     } else if (!(m_parserCtx = avcodec_alloc_context3(codec))) {
-        qCritical("Could not allocate codec context");
+        qCCritical(lcMedia, "Could not allocate codec context");
     } else if (m_decoder && !m_decoder->open(codec)) {
-        qCritical("Could not open m_decoder");
+        qCCritical(lcMedia, "Could not open m_decoder");
     } else if (!(m_parser = av_parser_init(codecId))) {
-        qCritical("Could not initialize parser");
+        qCCritical(lcMedia, "Could not initialize parser");
     } else {
         m_parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
         ready = true;
@@ -180,13 +176,12 @@ void VideoStream::run()
                 av_packet_free(&packet);
                 break;
             }
-            if (debugLogging())
-                qDebug().nospace().noquote() << " recvPacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
+            qCDebug(lcMediaVerbose).nospace().noquote() << " recvPacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
             QMutexLocker locker(&m_listLock);
             m_packets->append(packet);
             emit consumePacket();
         }
-        qDebug("End of frames");
+        qCDebug(lcMedia, "End of frames");
     }
 
     {
@@ -201,7 +196,7 @@ void VideoStream::run()
             m_hasPending = false;
         }
     }
-    qDebug(" runQuit m_decoder close ");
+    qCDebug(lcMedia, " runQuit m_decoder close ");
     if (m_parser) {
         av_parser_close(m_parser);
         m_parser = nullptr;
@@ -218,8 +213,7 @@ void VideoStream::onConsumePacket()
     QMutexLocker locker(&m_listLock);
     for (;;) {
         if (m_stop) {
-            if (debugLogging())
-                qDebug(" consumePacket   stop ");
+            qCDebug(lcMediaVerbose, " consumePacket   stop ");
             return;
         }
         if (!m_packets || m_packets->isEmpty())
@@ -231,8 +225,7 @@ void VideoStream::onConsumePacket()
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
         pushPacket(packet);
         av_packet_free(&packet);
-        if (debugLogging())
-            qDebug().nospace().noquote() << " consumePacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
+        qCDebug(lcMediaVerbose).nospace().noquote() << " consumePacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
 
         locker.relock();
         m_consuming = false;
@@ -241,8 +234,7 @@ void VideoStream::onConsumePacket()
         // here rather than one event-loop round per packet.
         if (m_packets->size() < kBacklogLoop)
             return;
-        if (debugLogging())
-            qDebug().nospace().noquote() << "goto retry  productPacketList->size() = " << m_packets->size();
+        qCDebug(lcMediaVerbose).nospace().noquote() << "goto retry  productPacketList->size() = " << m_packets->size();
     }
 }
 
@@ -263,18 +255,18 @@ bool VideoStream::pushPacket(AVPacket* packet)
             // network. Over it, the pending bytes are dropped with this packet,
             // so the next configuration starts clean.
             if (packet->size > static_cast<int>(kMaxPacketSize) - offset) {
-                qCritical("Could not grow packet");
+                qCCritical(lcMedia, "Could not grow packet");
                 m_hasPending = false;
                 av_packet_unref(m_pending);
                 return false;
             }
             if (av_grow_packet(m_pending, packet->size) < 0) {
-                qCritical("Could not grow packet");
+                qCCritical(lcMedia, "Could not grow packet");
                 return false;
             }
         } else {
             if (av_new_packet(m_pending, packet->size) < 0) {
-                qCritical("Could not create packet");
+                qCCritical(lcMedia, "Could not create packet");
                 return false;
             }
             m_hasPending = true;
@@ -305,7 +297,7 @@ bool VideoStream::parse(AVPacket* packet)
     if (m_parser->key_frame == 1)
         packet->flags |= AV_PKT_FLAG_KEY;
     if (m_decoder && !m_decoder->push(packet)) {
-        qCritical("Could not process frame");
+        qCCritical(lcMedia, "Could not process frame");
         return false;
     }
     return true;
