@@ -424,7 +424,7 @@ void TestServer::stopDuringPollRemovesForwardTunnel()
     m_server->start(usbParams());
     QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
     QVERIFY(m_server->connectTo());
-    QTRY_VERIFY_WITH_TIMEOUT(m_phone->sessionsStarted() >= 2, 5000); // failed ticks
+    QTRY_VERIFY_WITH_TIMEOUT(m_phone->connectionsAccepted() >= 6, 5000); // two failed ticks
     m_server->stop();
     QVERIFY(waitForCalls(4));
     QCOMPARE(m_adb->argvs().at(3), kRemoveForward);
@@ -457,11 +457,12 @@ void TestServer::forwardNoHeaderEndsAfterTwoSeries()
     QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 60000);
     QCOMPARE(connected.at(0).at(0).toBool(), false);
     QCOMPARE(started.count(), 2);
-    // Every tick connected all three sockets to the phone: 31 failed ticks in
-    // each of the two series, and none after the second.
-    QTRY_COMPARE_WITH_TIMEOUT(m_phone->sessionsStarted(), 2 * (Server::kMaxConnectTries + 1), 5000);
+    // Every tick connected its three sockets to the phone: 31 failed ticks
+    // in each of the two series, and none after the second.
+    const int connections = 3 * 2 * (Server::kMaxConnectTries + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_phone->connectionsAccepted(), connections, 5000);
     QTest::qWait(200);
-    QCOMPARE(m_phone->sessionsStarted(), 2 * (Server::kMaxConnectTries + 1));
+    QCOMPARE(m_phone->connectionsAccepted(), connections);
     QVERIFY(waitForCalls(8));
     const QList<QStringList> calls = m_adb->argvs();
     QCOMPARE(calls.count(kReverse), 2);
