@@ -87,7 +87,7 @@ struct Link
 void resetSettings()
 {
     SettingConfig* config = SettingConfig::getInstance();
-    config->isDebug = false;
+    config->setDebugMode(false);
     config->isSupportAudioQuickMode = true;
     config->isRecording = true;
     config->isRecordAudio = true;
@@ -613,7 +613,7 @@ void TestAudioSocket::equalizerShapesQuickMode()
 
 void TestAudioSocket::debugDumpHoldsRawBytes()
 {
-    SettingConfig::getInstance()->isDebug = true;
+    SettingConfig::getInstance()->setDebugMode(true);
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                          + QStringLiteral("/tcpaudio.pcm");
     QFile::remove(path);
@@ -624,7 +624,7 @@ void TestAudioSocket::debugDumpHoldsRawBytes()
         link.send(input, 10);
         QTRY_COMPARE(link.collect(), 10);
     }
-    SettingConfig::getInstance()->isDebug = false;
+    SettingConfig::getInstance()->setDebugMode(false);
     QFile dump(path);
     QVERIFY2(dump.open(QIODevice::ReadOnly), qPrintable(path));
     QCOMPARE(sha(dump.readAll()), sha(input.left(10 * kChunk)));
@@ -632,7 +632,7 @@ void TestAudioSocket::debugDumpHoldsRawBytes()
 
 void TestAudioSocket::debugDumpIsBounded()
 {
-    SettingConfig::getInstance()->isDebug = true;
+    SettingConfig::getInstance()->setDebugMode(true);
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                          + QStringLiteral("/tcpaudio.pcm");
     QFile::remove(path);
@@ -646,7 +646,7 @@ void TestAudioSocket::debugDumpIsBounded()
         // Playback goes on after the dump stops.
         QTRY_COMPARE(link.collect(), 10);
     }
-    SettingConfig::getInstance()->isDebug = false;
+    SettingConfig::getInstance()->setDebugMode(false);
     QFile dump(path);
     QVERIFY2(dump.open(QIODevice::ReadOnly), qPrintable(path));
     QCOMPARE(sha(dump.readAll()), sha(input.left(3 * kChunk)));

@@ -418,10 +418,13 @@ void TestServer::stopDuringPollRemovesForwardTunnel()
     FakeAdbRule jar = serverProcessRule();
     QVERIFY(m_adb->setRules({rule("reverse localabstract:qvxmirror", 1), jar}));
     QSignalSpy started(m_server.get(), &Server::serverStartResult);
+    Server::ConnectPollTiming fast;
+    fast.leadWaitMs = 100;
+    m_server->setConnectPollTiming(fast);
     m_server->start(usbParams());
     QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
     QVERIFY(m_server->connectTo());
-    QTest::qWait(1500); // at least one failed tick
+    QTRY_VERIFY_WITH_TIMEOUT(m_phone->connectionsAccepted() >= 6, 5000); // two failed ticks
     m_server->stop();
     QVERIFY(waitForCalls(4));
     QCOMPARE(m_adb->argvs().at(3), kRemoveForward);
@@ -445,10 +448,21 @@ void TestServer::forwardNoHeaderEndsAfterTwoSeries()
         if (ok)
             m_server->connectTo();
     });
+    // The poll's rule, not its pace, is under test: short waits.
+    Server::ConnectPollTiming fast;
+    fast.periodMs = 5;
+    fast.headerWaitMs = 20;
+    m_server->setConnectPollTiming(fast);
     m_server->start(usbParams());
-    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 150000);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 60000);
     QCOMPARE(connected.at(0).at(0).toBool(), false);
     QCOMPARE(started.count(), 2);
+    // Every tick connected its three sockets to the phone: 31 failed ticks
+    // in each of the two series, and none after the second.
+    const int connections = 3 * 2 * (Server::kMaxConnectTries + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_phone->connectionsAccepted(), connections, 5000);
+    QTest::qWait(200);
+    QCOMPARE(m_phone->connectionsAccepted(), connections);
     QVERIFY(waitForCalls(8));
     const QList<QStringList> calls = m_adb->argvs();
     QCOMPARE(calls.count(kReverse), 2);

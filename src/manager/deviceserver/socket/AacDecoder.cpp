@@ -1,4 +1,5 @@
 #include "AacDecoder.h"
+#include "MediaLog.h"
 
 #include "FfmpegLog.h"
 
@@ -42,7 +43,7 @@ bool AacDecoder::open(int sampleRate)
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
     m_packet = av_packet_alloc();
     if (!codec || !m_packet) {
-        qWarning() << "AacDecoder: no AAC decoder";
+        qCWarning(lcMedia) << "AacDecoder: no AAC decoder";
         return false;
     }
     m_context = avcodec_alloc_context3(codec);
@@ -56,7 +57,7 @@ bool AacDecoder::open(int sampleRate)
     m_context->extradata = nullptr;
     m_context->extradata_size = 0;
     if (avcodec_open2(m_context, codec, nullptr) < 0) {
-        qWarning() << "AacDecoder: could not open the AAC decoder";
+        qCWarning(lcMedia) << "AacDecoder: could not open the AAC decoder";
         avcodec_free_context(&m_context);
         return false;
     }
@@ -76,7 +77,7 @@ bool AacDecoder::send(const uint8_t* data, int size)
     m_packet->data = nullptr;
     m_packet->size = 0;
     if (err < 0) {
-        qDebug() << "AacDecoder: payload rejected, error" << err << "size" << size;
+        qCDebug(lcMedia) << "AacDecoder: payload rejected, error" << err << "size" << size;
         return false;
     }
     return true;
@@ -127,7 +128,7 @@ bool AacDecoder::ensureResampler()
     AVChannelLayout inLayout = {};
     if (in.nb_channels > 0) {
         if (av_channel_layout_copy(&inLayout, &in) < 0) {
-            qWarning() << "AacDecoder: could not copy the channel layout of a decoded frame";
+            qCWarning(lcMedia) << "AacDecoder: could not copy the channel layout of a decoded frame";
             return false;
         }
     } else {
@@ -141,7 +142,7 @@ bool AacDecoder::ensureResampler()
     if (err >= 0)
         err = swr_init(m_swr);
     if (err < 0) {
-        qWarning() << "AacDecoder: could not set up the resampler, error" << err;
+        qCWarning(lcMedia) << "AacDecoder: could not set up the resampler, error" << err;
         swr_free(&m_swr);
         return false;
     }

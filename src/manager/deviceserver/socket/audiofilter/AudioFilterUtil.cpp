@@ -1,4 +1,5 @@
 #include "AudioFilterUtil.h"
+#include "MediaLog.h"
 
 #include "FilterGraphLink.h"
 #include "SettingConfig.h"
@@ -51,12 +52,12 @@ void AudioFilterUtil::init(const QString& description)
     m_nextPts = 0;
     m_frame = av_frame_alloc();
     if (!m_frame)
-        qDebug() << "AudioFilterUtil::init av_frame_alloc failed ";
+        qCDebug(lcMedia) << "AudioFilterUtil::init av_frame_alloc failed ";
     m_description = description;
     if (m_description.isEmpty())
         return;
     if (init_filter_graph(&m_graph, &m_source, &m_sink) < 0)
-        qDebug() << "AudioFilterUtil::init init_filter_graph failed ";
+        qCDebug(lcMedia) << "AudioFilterUtil::init init_filter_graph failed ";
 }
 
 QString AudioFilterUtil::convertToFilterDesStr() const
@@ -66,7 +67,7 @@ QString AudioFilterUtil::convertToFilterDesStr() const
     for (int i = 0; i < kBandCount; ++i)
         gains[i] = config->eqGains[i];
     const QString text = describe(config->audioEffectPreset, gains);
-    qDebug() << "convertToFilterDesStr allDesStr " << text;
+    qCDebug(lcMedia) << "convertToFilterDesStr allDesStr " << text;
     return text;
 }
 
@@ -138,7 +139,7 @@ int AudioFilterUtil::init_filter_graph(AVFilterGraph** graphOut, AVFilterContext
         return err;
     }
 
-    qDebug() << " avfilter_graph_parse_ptr filter_equalizer_str " << m_description;
+    qCDebug(lcMedia) << " avfilter_graph_parse_ptr filter_equalizer_str " << m_description;
     const QByteArray text = m_description.toUtf8();
     err = FilterGraphLink::parseBetween(graph, source, sink, text.constData());
     if (err < 0) {
@@ -172,14 +173,14 @@ void AudioFilterUtil::processPcmData(char* data, int len)
     m_frame->pts = m_nextPts;
     m_nextPts += samples;
     if (av_frame_get_buffer(m_frame, 0) < 0) {
-        qDebug() << "AudioFilterUtil::processPcmData get_input failed ";
+        qCDebug(lcMedia) << "AudioFilterUtil::processPcmData get_input failed ";
         av_frame_unref(m_frame);
         return;
     }
     memcpy(m_frame->data[0], data, size_t(samples) * kBytesPerFrame);
     if (av_buffersrc_add_frame(m_source, m_frame) < 0) {
         av_frame_unref(m_frame);
-        qDebug() << "AudioFilterUtil::processPcmData get_input failed ";
+        qCDebug(lcMedia) << "AudioFilterUtil::processPcmData get_input failed ";
         return;
     }
     while (av_buffersink_get_frame(m_sink, m_frame) >= 0) {
