@@ -245,6 +245,10 @@ void controlSeeds()
         both.insert(it.key(), it.value());
     seed("fuzz_phonestate", "both", QJsonDocument(both).toJson(QJsonDocument::Compact));
     seed("fuzz_phonestate", "numbers_not_texts", R"({"BitrateForCurrentMirrotType":2,"majorProtocol":1,"limit60":true})");
+    // A repeated key with an object value: Qt's parser leaks the first one.
+    const QByteArray repeated = R"({"currentUSB_type":{"a":"1"},"currentUSB_type":{"a":"2"},"limit60":"1"})";
+    seed("fuzz_phonestate", "repeated_nested_key", repeated);
+    seed("fuzz_msgreceiver", "repeated_nested_key", PhoneMessage::stateText(QString::fromUtf8(repeated)));
 
     const char* d = "fuzz_deviceinfo";
     seed(d, "header", PhoneMessage::deviceInfoHeader(QStringLiteral("Fake Phone"), QSize(288, 512)));
@@ -269,6 +273,8 @@ void textSeeds()
     seed(v, "config_code", QByteArray(1, '\x01') + QByteArray("01234567")
                                + R"({"code":0,"message":"success","data":{"config_version_code":"312"}})");
     seed(v, "failure", QByteArray(1, '\x01') + QByteArray("01234567") + R"({"code":1,"message":"error"})");
+    seed(v, "repeated_nested_key", QByteArray(1, '\x01') + QByteArray("01234567")
+                                       + R"({"code":0,"message":"success","data":{},"data":{"tool_version_code":1}})");
     // The body as it comes: hexadecimal of the same cipher, here made by
     // openssl with the harness's key pair.
     QProcess openssl;

@@ -12,7 +12,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 [ $# -ge 2 ] || { echo "usage: $0 TARGET SECONDS [libFuzzer options...] | TARGET FILE..." >&2; exit 2; }
-target="$1"; seconds="$2"; shift 2
+target="$1"; what="$2"; shift 2
 build="${QVX_FUZZ_BUILD:-$here/../../build-fuzz}"
 bin="$build/tests/fuzz/$target"
 seeds="$build/tests/fuzz/seeds/$target"
@@ -26,13 +26,18 @@ mkdir -p "$corpus" "$artifacts"
 # undefined behaviour is already fatal through the build's flags.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}"
+supp="$build/tests/fuzz/lsan-$target.supp"
+cat "$here/lsan.supp" > "$supp"
+case "$target" in
+    fuzz_msgreceiver|fuzz_phonestate|fuzz_versioncheck) cat "$here/lsan-qtjson.supp" >> "$supp" ;;
+esac
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$supp:print_suppressions=0}"
 # Qt's own event dispatcher instead of GLib's: every input starts and ends
 # threads, and GLib keeps data of each ended thread.
 export QT_NO_GLIB=1
-if [ -f "$seconds" ]; then
-    exec "${run[@]}" "$bin" -timeout=10 -rss_limit_mb=3072 "$seconds" "$@"
+if [ -f "$what" ]; then
+    exec "${run[@]}" "$bin" -timeout=10 -rss_limit_mb=3072 "$what" "$@"
 fi
 exec "${run[@]}" "$bin" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
+    -max_total_time="$what" -timeout=10 -rss_limit_mb=3072 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$@" "$corpus" "$seeds"
