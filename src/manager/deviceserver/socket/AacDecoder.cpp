@@ -91,25 +91,23 @@ uint8_t* AacDecoder::receive(int* size)
     if (avcodec_receive_frame(m_context.get(), m_frame.get()) < 0)
         return nullptr;
     m_lastFormat = m_frame->format;
-    uint8_t* out = nullptr;
+    AvMallocPtr<uint8_t> out;
     if (m_frame->nb_samples > 0 && ensureResampler()) {
         const int capacity = swr_get_out_samples(m_swr.get(), m_frame->nb_samples);
-        out = static_cast<uint8_t*>(av_malloc(size_t(capacity > 0 ? capacity : 1) * kOutBytesPerFrame));
+        out.reset(static_cast<uint8_t*>(av_malloc(size_t(capacity > 0 ? capacity : 1) * kOutBytesPerFrame)));
         if (out) {
-            uint8_t* planes[1] = {out};
+            uint8_t* planes[1] = {out.get()};
             const int got = swr_convert(m_swr.get(), planes, capacity,
                                         const_cast<const uint8_t**>(m_frame->extended_data),
                                         m_frame->nb_samples);
-            if (got > 0) {
+            if (got > 0)
                 *size = got * kOutBytesPerFrame;
-            } else {
-                av_free(out);
-                out = nullptr;
-            }
+            else
+                out.reset();
         }
     }
     av_frame_unref(m_frame.get());
-    return out;
+    return out.release();
 }
 
 bool AacDecoder::ensureResampler()
