@@ -20,8 +20,8 @@
         <translation>This key has been occupied by WASD Move. Please use other keys or remove WASD Move. </translation>
     </message>
     <message>
-        <source>The key map &quot;%1&quot; could not be read. A copy of the file was kept as &quot;%2&quot;.</source>
-        <translation>The key map &quot;%1&quot; could not be read. A copy of the file was kept as &quot;%2&quot;.</translation>
+        <source>The key map &quot;%1&quot; could not be read. The file was kept as &quot;%2&quot;.</source>
+        <translation>The key map &quot;%1&quot; could not be read. The file was kept as &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>The key map &quot;%1&quot; could not be read.</source>

@@ -20,8 +20,8 @@
         <translation>该按键已被轮盘占用，请使用其他按键或删除轮盘</translation>
     </message>
     <message>
-        <source>The key map &quot;%1&quot; could not be read. A copy of the file was kept as &quot;%2&quot;.</source>
-        <translation>键位方案“%1”无法读取，文件副本已保存为“%2”。</translation>
+        <source>The key map &quot;%1&quot; could not be read. The file was kept as &quot;%2&quot;.</source>
+        <translation>键位方案“%1”无法读取，原文件已另存为“%2”。</translation>
     </message>
     <message>
         <source>The key map &quot;%1&quot; could not be read.</source>

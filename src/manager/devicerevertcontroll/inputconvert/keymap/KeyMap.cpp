@@ -605,7 +605,7 @@ void KeyMap::init(const QString& packageName, const QString& keyMapName, Device*
         qWarning() << "Key map file is damaged:" << m_lastReadPath << m_lastReadWhy;
         const QString copy = m_lastReadFromUser ? KeyMapFile::keepAside(m_lastReadPath) : QString();
         if (!copy.isEmpty())
-            notify(QObject::tr("The key map \"%1\" could not be read. A copy of the file was kept as \"%2\".")
+            notify(QObject::tr("The key map \"%1\" could not be read. The file was kept as \"%2\".")
                        .arg(m_keyMapName, QFileInfo(copy).fileName()));
         else
             notify(QObject::tr("The key map \"%1\" could not be read.").arg(m_keyMapName));

@@ -134,14 +134,16 @@ bool KeyMapFile::write(const QString& path, const QByteArray& json)
 
 QString KeyMapFile::keepAside(const QString& path)
 {
-    const QString copy = path + QStringLiteral(".bak");
-    if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink())
-        QFile::remove(copy);
-    if (!QFile::copy(path, copy)) {
-        qWarning() << "Could not keep a copy of the damaged key map:" << path;
+    const QString aside = path + QStringLiteral(".bak");
+    if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+        QFile::remove(aside);
+    // Moved, not copied: it costs nothing whatever the file's size, and the
+    // next load finds no damaged file to report again.
+    if (!QFile::rename(path, aside)) {
+        qWarning() << "Could not keep the damaged key map aside:" << path;
         return QString();
     }
-    return copy;
+    return aside;
 }
 
 bool KeyMapFile::isValidPackageName(const QString& name)

@@ -39,8 +39,8 @@ public:
     // Encodes and writes atomically (the old file stays until the new one is
     // complete), creating the folder when needed. False when nothing changed.
     static bool write(const QString& path, const QByteArray& json);
-    // Copies a file that failed to load to "<path>.bak", replacing an older
-    // copy; the copy's path, or empty when it could not be made.
+    // Moves a file that failed to load aside to "<path>.bak", replacing an
+    // older one; the new path, or empty when it could not be moved.
     static QString keepAside(const QString& path);
 
     // A name the phone reports for its foreground app may become a folder
