@@ -1090,6 +1090,7 @@ bool KeyMap::saveKeyMap(QString newName, bool isDefault)
         notify(QObject::tr("The key map could not be saved."));
         return false;
     }
+    qDebug() << "File open! : " << QDir::homePath();
     qDebug() << "m_keyMapNodes.size : " << m_keyMapNodes.size();
     const QByteArray json = toJson(isDefault);
     qDebug().noquote() << "saveKeyMap doc:" << QString::fromUtf8(json);
