@@ -1,5 +1,4 @@
-#ifndef DEVICEINPUTCONVERTNORMAL_H
-#define DEVICEINPUTCONVERTNORMAL_H
+#pragma once
 
 #include "DeivceInputConvertBase.h"
 
@@ -60,5 +59,3 @@ private:
     bool m_touchDown = false;
     QRect m_lastTouch; // position rectangle of the last touch sent
 };
-
-#endif // DEVICEINPUTCONVERTNORMAL_H
