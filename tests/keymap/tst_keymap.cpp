@@ -13,6 +13,7 @@
 #include "MouseControlDialog.h"
 #include "SettingConfig.h"
 #include "TestSupport.h"
+#include "UserPrompt.h"
 #include "Utils.h"
 
 #include <QApplication>
@@ -187,7 +188,7 @@ void TestKeyMap::initTestCase()
 
 void TestKeyMap::installHooks()
 {
-    KeyMap::setQuestionHook([this](int type, const QString& text) {
+    UserPrompt::setHandler([this](int type, const QString& text) {
         m_questions << QString("%1 %2").arg(type).arg(text);
         return type == 0 ? m_answer : 1;
     });
@@ -416,7 +417,7 @@ void TestKeyMap::questionOutlivedByTheMap()
     // The session replaces the map while its question is open.
     auto* map = new KeyMap;
     map->addClickNode(Qt::Key_F, 0.5, 0.5, false);
-    KeyMap::setQuestionHook([&map](int, const QString&) {
+    UserPrompt::setHandler([&map](int, const QString&) {
         delete map;
         map = nullptr;
         return 1;
@@ -428,7 +429,7 @@ void TestKeyMap::questionOutlivedByTheMap()
     // The editor reloads it: the key is no longer a click.
     KeyMap kept;
     kept.addClickNode(Qt::Key_F, 0.5, 0.5, false);
-    KeyMap::setQuestionHook([&kept](int, const QString&) {
+    UserPrompt::setHandler([&kept](int, const QString&) {
         kept.loadKeyMap(R"({"switchKey":"Key_QuoteLeft","keyMapNodes":[{"key":"Key_F","pos":{"x":0.1,"y":0.1},"type":"KMT_CLICK_TWICE"}]})");
         return 1;
     });

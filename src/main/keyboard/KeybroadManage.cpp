@@ -1,7 +1,8 @@
 #include "KeybroadManage.h"
 
-#include "KeyMap.h"
 #include "KeybroadMapWriter.h"
+#include "KeyMap.h"
+#include "KeyMapLog.h"
 #include "SettingConfig.h"
 
 #include <QDebug>
@@ -73,11 +74,11 @@ void KeybroadManage::loadFromFile()
     mKeybroadMap.clear();
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "loadKeybroadMap keybroadmap file does not exits";
+        qCDebug(lcKeyMap) << "loadKeybroadMap keybroadmap file does not exits";
         return;
     }
     if (file.size() > kMaxChoiceFileBytes) {
-        qWarning() << "loadKeybroadMap keybroadmap too large, ignored:" << file.size();
+        qCWarning(lcKeyMap) << "loadKeybroadMap keybroadmap too large, ignored:" << file.size();
         return;
     }
     QJsonParseError error;

@@ -1,5 +1,7 @@
 #include "KeybroadMapWriter.h"
 
+#include "KeyMapLog.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ bool KeybroadMapWriter::write(const QMap<QString, QString>& table, const QString
     // disk never leaves a half-written file that loses every choice.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        qDebug() << "saveKeybroadMap keybroadmap open failed" << file.errorString();
+        qCDebug(lcKeyMap) << "saveKeybroadMap keybroadmap open failed" << file.errorString();
         return false;
     }
     return true;
@@ -27,5 +29,5 @@ bool KeybroadMapWriter::write(const QMap<QString, QString>& table, const QString
 void KeybroadMapWriter::save(QMap<QString, QString> table, QString path)
 {
     if (write(table, path))
-        qDebug() << "saveKeybroadMap mKeybroadMap=" << table.size() << "choices";
+        qCDebug(lcKeyMap) << "saveKeybroadMap mKeybroadMap=" << table.size() << "choices";
 }

@@ -1,6 +1,7 @@
 #include "GamekeyContainerWidget.h"
 
 #include "KeyMap.h"
+#include "KeyMapLog.h"
 
 #include <QDebug>
 
@@ -16,7 +17,7 @@ GamekeyContainerWidget::GamekeyContainerWidget(QWidget* parent)
 
 GamekeyContainerWidget::~GamekeyContainerWidget()
 {
-    qDebug() << "~GamekeyContainerWidget";
+    qCDebug(lcKeyMap) << "~GamekeyContainerWidget";
     delete m_frameLayout.data();
 }
 
@@ -27,7 +28,7 @@ void GamekeyContainerWidget::setVideoForm(QWidget* videoForm)
 
 void GamekeyContainerWidget::hideFrameLayout()
 {
-    qDebug() << "hideFrameLayout";
+    qCDebug(lcKeyMap) << "hideFrameLayout";
     delete m_frameLayout.data();
     m_keyMap = nullptr;
     m_editMode = false;

@@ -4,6 +4,7 @@
 #include "DeviceControllMessage.h"
 #include "GameInputClock.h"
 #include "GamekeyContainerWidget.h"
+#include "KeyMapLog.h"
 #include "MouseModeCache.h"
 #include "SettingConfig.h"
 
@@ -107,7 +108,7 @@ void DeviceInputConvertGame::saveMouseMode()
 bool DeviceInputConvertGame::switchGameMap(bool normal)
 {
     m_customKeymap = !normal;
-    qInfo().noquote() << QObject::tr("current keymap mode: %1").arg(normal ? QObject::tr("normal") : QObject::tr("custom"));
+    qCInfo(lcKeyMap).noquote() << QObject::tr("current keymap mode: %1").arg(normal ? QObject::tr("normal") : QObject::tr("custom"));
     // Keys now go to the phone's text field; what the map holds down would
     // stay down, as the releases no longer reach the map.
     if (normal)
@@ -183,7 +184,7 @@ void DeviceInputConvertGame::detachTouchID(int key)
 void DeviceInputConvertGame::sendTouchEvent(int id, const QPointF& pos, int action)
 {
     if (id < 0 || id >= kMaxTouches) {
-        qDebug() << "assert 0 error id:" << id << " pos:" << pos << " action" << action;
+        qCDebug(lcKeyMap) << "assert 0 error id:" << id << " pos:" << pos << " action" << action;
         return;
     }
     const int w = m_frameSize.width();
@@ -259,7 +260,7 @@ bool DeviceInputConvertGame::switchMouseMode()
     if (!m_keyMap.hasMouseMoveMap() && !SettingConfig::getInstance()->isFullScreen && m_cursorShown)
         return true;
     m_cursorShown = !m_cursorShown;
-    qInfo().noquote() << QObject::tr("current mouse mode: %1").arg(m_cursorShown ? QObject::tr("show") : QObject::tr("hide"));
+    qCInfo(lcKeyMap).noquote() << QObject::tr("current mouse mode: %1").arg(m_cursorShown ? QObject::tr("show") : QObject::tr("hide"));
     m_regrabPending = false;
     emit grabCursor(!m_cursorShown);
     hideMouseCursor(!m_cursorShown);
@@ -290,7 +291,7 @@ void DeviceInputConvertGame::toggleCursorQuietly()
 
 void DeviceInputConvertGame::hideMouseCursor(bool hide)
 {
-    qDebug() << "Game hideMouseCursor hide:" << hide;
+    qCDebug(lcKeyMap) << "Game hideMouseCursor hide:" << hide;
     // Only this converter's own blank cursor is taken back, never one that
     // the video window put up.
     if (hide && !m_cursorPushed) {
@@ -782,7 +783,7 @@ void DeviceInputConvertGame::wheelEvent(const QWheelEvent* event, const QSize& f
 
 void DeviceInputConvertGame::focusOutEvent(const QFocusEvent*)
 {
-    qDebug() << "InputConvertGame focusOutEvent";
+    qCDebug(lcKeyMap) << "InputConvertGame focusOutEvent";
     releaseAllTouches();
     releaseHeldInput();
     // Another application has the focus now: the mouse must be free to

@@ -2,12 +2,14 @@
 
 #include "DeviceScreenSize.h"
 #include "GameInputClock.h"
+#include "KeybroadManage.h"
 #include "KeyMapChoiceStore.h"
 #include "KeyMapDeviceLink.h"
 #include "KeyMapFile.h"
-#include "KeybroadManage.h"
+#include "KeyMapLog.h"
 #include "MouseControlDialog.h"
 #include "SettingConfig.h"
+#include "UserPrompt.h"
 #include "Utils.h"
 #include "VAlarmDialog.h"
 
@@ -25,12 +27,6 @@
 #include <cmath>
 
 namespace {
-
-KeyMap::QuestionHook& questionHook()
-{
-    static KeyMap::QuestionHook hook;
-    return hook;
-}
 
 KeyMap::NoticeHook& noticeHook()
 {
@@ -175,28 +171,14 @@ KeyMap::~KeyMap()
 
 // ---- questions and notices ---------------------------------------------
 
-void KeyMap::setQuestionHook(QuestionHook hook)
-{
-    questionHook() = std::move(hook);
-}
-
 void KeyMap::setNoticeHook(NoticeHook hook)
 {
     noticeHook() = std::move(hook);
 }
 
-int KeyMap::ask(int type, const QString& text)
-{
-    if (questionHook())
-        return questionHook()(type, text);
-    VAlarmDialog dialog(type);
-    dialog.setMessage(text);
-    return dialog.exec();
-}
-
 void KeyMap::notify(const QString& text)
 {
-    qWarning().noquote() << text;
+    qCWarning(lcKeyMap).noquote() << text;
     if (noticeHook()) {
         noticeHook()(text);
         return;
@@ -378,12 +360,12 @@ KeyMap::Result KeyMap::addClickNode(int key, double x, double y, bool switchMap)
         return {Result::SUCCESS_NEW_KEY, -1};
     }
 
-    // The dialogs below run an event loop of their own, in which the session
+    // The questions below run an event loop of their own, in which the session
     // may replace this map (a new foreground app) or the editor reload it:
     // after each, nothing from before is used unchecked.
     QPointer<KeyMap> self(this);
     if (node->type == KMT_CLICK && node->keyNode.posCount < kMaxPositions) {
-        const int answer = ask(0, QObject::tr("Do you want to add the same key?"));
+        const int answer = UserPrompt::ask(0, QObject::tr("Do you want to add the same key?"));
         if (!self)
             return {Result::FAIL_OTHER, -1};
         if (answer != 1)
@@ -401,11 +383,11 @@ KeyMap::Result KeyMap::addClickNode(int key, double x, double y, bool switchMap)
         return {Result::FAIL_OTHER, -1};
     }
     if (node->type == KMT_CLICK) {
-        ask(1, QObject::tr("Unable to add, the same character has reached the maximum value"));
+        UserPrompt::ask(1, QObject::tr("Unable to add, the same character has reached the maximum value"));
         return {Result::FAIL_MAX_KEY_NUM, -1};
     }
     if (node->type == KMT_STEER_WHEEL) {
-        ask(1, QObject::tr("This button has been occupied by the roulette. Please use other buttons or delete the roulette"));
+        UserPrompt::ask(1, QObject::tr("This button has been occupied by the roulette. Please use other buttons or delete the roulette"));
         return {Result::FAIL_STEER_WHEEL, -1};
     }
     return {Result::FAIL_OTHER, -1};
@@ -413,7 +395,7 @@ KeyMap::Result KeyMap::addClickNode(int key, double x, double y, bool switchMap)
 
 KeyMap::Result KeyMap::modifyMapNodeKey(int key, double x, double y, int oldKey, int index, bool switchMap)
 {
-    qDebug() << " modifyMapNodeKey ";
+    qCDebug(lcKeyMap) << " modifyMapNodeKey ";
     QPointer<KeyMap> self(this);
     const Result r = addClickNode(key, x, y, switchMap);
     if (!self)
@@ -425,12 +407,12 @@ KeyMap::Result KeyMap::modifyMapNodeKey(int key, double x, double y, int oldKey,
 
 bool KeyMap::removeMapNode(int key, int index)
 {
-    qDebug() << " removeMapNode : " << m_metaEnumKey.valueToKey(key);
+    qCDebug(lcKeyMap) << " removeMapNode : " << m_metaEnumKey.valueToKey(key);
     KeyMapNode* node = getKeyMapNodeByKey(key);
     if (node->type == KMT_INVALID)
         return false;
     if (node->type != KMT_CLICK) {
-        qDebug() << "error removeMapNode type: " << m_metaEnumKeyMapType.valueToKey(node->type);
+        qCDebug(lcKeyMap) << "error removeMapNode type: " << m_metaEnumKeyMapType.valueToKey(node->type);
         return false;
     }
     // Only a slot that holds a position: a repeated removal must not count
@@ -453,7 +435,7 @@ KeyMap::Result KeyMap::addSteerWheel()
         {Qt::Key_W, "key_W"}, {Qt::Key_S, "key_S"}, {Qt::Key_A, "key_A"}, {Qt::Key_D, "key_D"}};
     for (const auto& k : keys) {
         if (getKeyMapNodeByKey(k.first)->type != KMT_INVALID) {
-            qDebug().noquote() << QStringLiteral("addSteerWheel() fail : %1 already mapped with other keys.")
+            qCDebug(lcKeyMap).noquote() << QStringLiteral("addSteerWheel() fail : %1 already mapped with other keys.")
                                       .arg(QLatin1String(k.second));
             taken = true;
         }
@@ -588,7 +570,7 @@ void KeyMap::init(const QString& packageName, const QString& keyMapName, Device*
     if (!KeyMapFile::isValidPackageName(m_packageName) || !KeyMapFile::isValidMapName(m_keyMapName)) {
         // Checked before any path is made: the package name comes from the
         // phone, the map name from files and folder listings.
-        qWarning() << "Key map not loaded, not a valid package or key-map name:" << m_packageName << m_keyMapName;
+        qCWarning(lcKeyMap) << "Key map not loaded, not a valid package or key-map name:" << m_packageName << m_keyMapName;
         clearNodes();
         m_keyMapScript.clear();
         return;
@@ -602,7 +584,7 @@ void KeyMap::init(const QString& packageName, const QString& keyMapName, Device*
         // Never silently an empty map that the next save would write over:
         // the file is kept aside (presets are the program's and stay as
         // they are) and the user is told.
-        qWarning() << "Key map file is damaged:" << m_lastReadPath << m_lastReadWhy;
+        qCWarning(lcKeyMap) << "Key map file is damaged:" << m_lastReadPath << m_lastReadWhy;
         const QString copy = m_lastReadFromUser ? KeyMapFile::keepAside(m_lastReadPath) : QString();
         if (!copy.isEmpty())
             notify(QObject::tr("The key map \"%1\" could not be read. The file was kept as \"%2\".")
@@ -610,7 +592,7 @@ void KeyMap::init(const QString& packageName, const QString& keyMapName, Device*
         else
             notify(QObject::tr("The key map \"%1\" could not be read.").arg(m_keyMapName));
     } else if (m_lastRead == Read::Unreadable) {
-        qWarning() << "Key map file cannot be read:" << m_lastReadPath << m_lastReadWhy;
+        qCWarning(lcKeyMap) << "Key map file cannot be read:" << m_lastReadPath << m_lastReadWhy;
         notify(QObject::tr("The key map \"%1\" could not be read.").arg(m_keyMapName));
     }
 
@@ -685,7 +667,7 @@ QString KeyMap::getGameScript(const QString packageName, const QString& keyMapNa
     m_lastReadWhy.clear();
     m_lastReadFromUser = false;
     if (!KeyMapFile::isValidPackageName(packageName) || !KeyMapFile::isValidMapName(keyMapName)) {
-        qWarning() << "getGameScript: not a valid package or key-map name:" << packageName << keyMapName;
+        qCWarning(lcKeyMap) << "getGameScript: not a valid package or key-map name:" << packageName << keyMapName;
         return QString();
     }
     // The folders of this map from now on, whatever the phone reports later.
@@ -700,13 +682,13 @@ QString KeyMap::getGameScript(const QString packageName, const QString& keyMapNa
     if (!QFileInfo::exists(m_lastReadPath)) {
         const QByteArray json = defaultMapJson();
         if (!KeyMapFile::write(userPath, json))
-            qDebug() << "open file failed:" << keyMapName;
+            qCDebug(lcKeyMap) << "open file failed:" << keyMapName;
         return QString::fromUtf8(json);
     }
     QByteArray json;
     m_lastRead = KeyMapFile::read(m_lastReadPath, &json, &m_lastReadWhy);
     if (m_lastRead != KeyMapFile::ReadResult::Ok) {
-        qDebug() << "open file failed:" << keyMapName << m_lastReadWhy;
+        qCDebug(lcKeyMap) << "open file failed:" << keyMapName << m_lastReadWhy;
         return QString();
     }
     return QString::fromUtf8(json);
@@ -750,7 +732,7 @@ bool KeyMap::loadKeyMap(const QString& json)
     clearNodes();
     auto stop = [](const QString& message) {
         // One line, at the end of the load.
-        qWarning().noquote() << message;
+        qCWarning(lcKeyMap).noquote() << message;
         return false;
     };
 
@@ -809,7 +791,7 @@ bool KeyMap::loadKeyMap(const QString& json)
         // never reach 0.
         if (!(r >= kMinSpeedRatio && r < kMaxSpeedRatio + 1) || !inUnitRange(node->startPos) ||
             (node->smallEyes.type != AT_INVALID && !inUnitRange(node->smallEyes.pos))) {
-            qWarning().noquote() << "json error: mouseMoveMap out of range, dropped";
+            qCWarning(lcKeyMap).noquote() << "json error: mouseMoveMap out of range, dropped";
         } else {
             node->speedRatio = static_cast<int>(r);
             m_mouseMoveIndex = m_keyMapNodes.size();
@@ -837,15 +819,15 @@ bool KeyMap::loadKeyMap(const QString& json)
 bool KeyMap::loadNode(const QJsonObject& o, const QString& type)
 {
     auto formatError = [&type]() {
-        qWarning().noquote() << "json error: keyMapNodes node format error : " + type;
+        qCWarning(lcKeyMap).noquote() << "json error: keyMapNodes node format error : " + type;
         return false;
     };
     auto invalidKey = [](const QString& text) {
-        qWarning().noquote() << "json error: keyMapNodes node invalid key: " + text;
+        qCWarning(lcKeyMap).noquote() << "json error: keyMapNodes node invalid key: " + text;
         return false;
     };
     auto outOfRange = [&type]() {
-        qWarning().noquote() << "json error: keyMapNodes node out of range, dropped : " + type;
+        qCWarning(lcKeyMap).noquote() << "json error: keyMapNodes node out of range, dropped : " + type;
         return false;
     };
     const QString kKey = QStringLiteral("key");
@@ -891,17 +873,17 @@ bool KeyMap::loadNode(const QJsonObject& o, const QString& type)
     } else if (type == QLatin1String("KMT_CLICK_MULTI")) {
         const QJsonValue clicks = o.value(QStringLiteral("clickNodes"));
         if (!clicks.isArray()) {
-            qWarning().noquote() << "json error: no find clickNodes";
+            qCWarning(lcKeyMap).noquote() << "json error: no find clickNodes";
             return formatError();
         }
         const QJsonArray taps = clicks.toArray();
         if (taps.isEmpty()) {
-            qWarning().noquote() << "json error: clickNodes is empty";
+            qCWarning(lcKeyMap).noquote() << "json error: clickNodes is empty";
             return formatError();
         }
         for (const QJsonValue& tap : taps) {
             if (!tap.isObject()) {
-                qWarning().noquote() << "json error: clickNodes node must be json object";
+                qCWarning(lcKeyMap).noquote() << "json error: clickNodes node must be json object";
                 return formatError();
             }
             if (!isPosition(tap.toObject().value(kPos)) || !tap.toObject().value(QStringLiteral("delay")).isDouble())
@@ -914,7 +896,7 @@ bool KeyMap::loadNode(const QJsonObject& o, const QString& type)
         node->keyNode.posArray[0].pos = QPointF();
         node->keyNode.posCount = 0;
         if (taps.size() > kMaxClickNodes)
-            qInfo().noquote() << "clickNodes too much, up to " << kMaxClickNodes;
+            qCInfo(lcKeyMap).noquote() << "clickNodes too much, up to " << kMaxClickNodes;
         for (int i = 0; i < taps.size() && i < kMaxClickNodes; ++i) {
             const QJsonObject tap = taps.at(i).toObject();
             const double delay = tap.value(QStringLiteral("delay")).toDouble();
@@ -968,7 +950,7 @@ bool KeyMap::loadNode(const QJsonObject& o, const QString& type)
         if (!inUnitRange(node->keyNode.pos) || !inUnitRange(node->keyNode.endPos))
             return outOfRange();
     } else {
-        qWarning().noquote() << "json error: keyMapNodes invalid node type:" << type;
+        qCWarning(lcKeyMap).noquote() << "json error: keyMapNodes invalid node type:" << type;
         return false;
     }
     if (node->type == KMT_STEER_WHEEL)
@@ -994,7 +976,7 @@ QJsonObject KeyMap::nodeToJson(const KeyMapNode& node) const
             }
             o.insert(QStringLiteral("posArray"), positions);
         }
-        qDebug() << "saveKeyMap  key : " << keyName(node.keyNode.key) << "x : " << node.keyNode.pos.x()
+        qCDebug(lcKeyMap) << "saveKeyMap  key : " << keyName(node.keyNode.key) << "x : " << node.keyNode.pos.x()
                  << "y : " << node.keyNode.pos.y();
         break;
     }
@@ -1035,7 +1017,7 @@ QJsonObject KeyMap::nodeToJson(const KeyMapNode& node) const
         o.insert(QStringLiteral("speedRatio"), node.speedRatio);
         o.insert(QStringLiteral("startPos"), fromPoint(node.startPos));
         if (node.smallEyes.type != AT_INVALID) {
-            qDebug() << "KMT_MOUSE_MOVE keyInt  " << node.smallEyes.key;
+            qCDebug(lcKeyMap) << "KMT_MOUSE_MOVE keyInt  " << node.smallEyes.key;
             QJsonObject eyes;
             eyes.insert(QStringLiteral("type"), QStringLiteral("KMT_CLICK"));
             eyes.insert(QStringLiteral("key"), keyName(node.smallEyes.key));
@@ -1074,7 +1056,7 @@ bool KeyMap::saveKeyMap(QString newName, bool isDefault)
     const bool rename = !newName.isEmpty() && newName != m_keyMapName;
     if (!KeyMapFile::isValidPackageName(m_packageName) || !KeyMapFile::isValidMapName(m_keyMapName) ||
         (rename && !KeyMapFile::isValidMapName(newName))) {
-        qWarning() << "saveKeyMap: not a valid package or key-map name:" << m_packageName << m_keyMapName << newName;
+        qCWarning(lcKeyMap) << "saveKeyMap: not a valid package or key-map name:" << m_packageName << m_keyMapName << newName;
         notify(QObject::tr("The key map could not be saved."));
         return false;
     }
@@ -1086,20 +1068,20 @@ bool KeyMap::saveKeyMap(QString newName, bool isDefault)
     const QString target = folder + (rename ? newName : m_keyMapName);
     // A new name never replaces the file of another key map.
     if (rename && QFileInfo::exists(target)) {
-        qWarning() << "saveKeyMap: another key map already has the name" << newName;
+        qCWarning(lcKeyMap) << "saveKeyMap: another key map already has the name" << newName;
         notify(QObject::tr("The key map could not be saved."));
         return false;
     }
-    qDebug() << "File open! : " << QDir::homePath();
-    qDebug() << "m_keyMapNodes.size : " << m_keyMapNodes.size();
+    qCDebug(lcKeyMap) << "File open! : " << QDir::homePath();
+    qCDebug(lcKeyMap) << "m_keyMapNodes.size : " << m_keyMapNodes.size();
     const QByteArray json = toJson(isDefault);
-    qDebug().noquote() << "saveKeyMap doc:" << QString::fromUtf8(json);
+    qCDebug(lcKeyMap).noquote() << "saveKeyMap doc:" << QString::fromUtf8(json);
     if (!KeyMapFile::write(target, json)) {
-        qDebug() << "File open error";
+        qCDebug(lcKeyMap) << "File open error";
         notify(QObject::tr("The key map could not be saved."));
         return false;
     }
-    qDebug() << "File close! : " << QDir::homePath();
+    qCDebug(lcKeyMap) << "File close! : " << QDir::homePath();
     if (rename) {
         // The old name goes only once the new file is complete.
         const QString old = folder + m_keyMapName;
@@ -1120,7 +1102,7 @@ bool KeyMap::saveAsKeyMap(QString newName)
     if (newName == m_keyMapName || !KeyMapFile::isValidMapName(newName))
         return false;
     if (QFileInfo::exists(userFilePath(newName))) {
-        qWarning() << "saveAsKeyMap: another key map already has the name" << newName;
+        qCWarning(lcKeyMap) << "saveAsKeyMap: another key map already has the name" << newName;
         return false;
     }
     const QString oldName = m_keyMapName;

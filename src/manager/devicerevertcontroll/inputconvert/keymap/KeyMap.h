@@ -177,12 +177,11 @@ public:
     // short label. Built once per process.
     static const QMap<int, QString>& keyNames();
 
-    // How questions and notices reach the user: a modal dialog of type 0
-    // (question, 1 = yes) or 1 (notice), or a non-blocking notice. Tests
-    // put their own in; an empty function restores the dialogs.
-    using QuestionHook = std::function<int(int type, const QString& text)>;
+    // How notices that must not block reach the user (a map that cannot be
+    // read or saved): a dialog shown without waiting. Tests put their own
+    // in; an empty function restores the dialog. Questions go through
+    // UserPrompt.
     using NoticeHook = std::function<void(const QString& text)>;
-    static void setQuestionHook(QuestionHook hook);
     static void setNoticeHook(NoticeHook hook);
 
     // "used_button" of the usage report: the map's text reduced to its keys.
@@ -190,7 +189,6 @@ public:
 
 private:
     static void initKeyNames(QMap<int, QString>& names);
-    int ask(int type, const QString& text);
     static void notify(const QString& text);
 
     void clearNodes();

@@ -1,7 +1,8 @@
 #include "KeyMapFile.h"
 
-#include "QAESEncryption.h"
 #include "ConfigText.h"
+#include "KeyMapLog.h"
+#include "QAESEncryption.h"
 #include "SettingConfig.h"
 #include "Utils.h"
 
@@ -19,7 +20,7 @@ QByteArray checkedSecret(const QByteArray& configured, const QString& fallback, 
     if (configured.size() == 16)
         return configured;
     // Never the value itself: it is key material.
-    qWarning().noquote() << QStringLiteral("%1 in config.ini is not 16 bytes; key-map files use the built-in default")
+    qCWarning(lcKeyMap).noquote() << QStringLiteral("%1 in config.ini is not 16 bytes; key-map files use the built-in default")
                                 .arg(QLatin1String(name));
     return fallback.toUtf8();
 }
@@ -107,26 +108,26 @@ bool KeyMapFile::write(const QString& path, const QByteArray& json)
 {
     const QByteArray content = encode(json);
     if (content.isEmpty()) {
-        qWarning() << "Key map not written, the cipher failed:" << path;
+        qCWarning(lcKeyMap) << "Key map not written, the cipher failed:" << path;
         return false;
     }
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
-        qWarning() << "Key map not written, no folder:" << info.absolutePath();
+        qCWarning(lcKeyMap) << "Key map not written, no folder:" << info.absolutePath();
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "Key map not written:" << path << file.errorString();
+        qCWarning(lcKeyMap) << "Key map not written:" << path << file.errorString();
         return false;
     }
     if (file.write(content) != content.size()) {
-        qWarning() << "Key map not written:" << path << file.errorString();
+        qCWarning(lcKeyMap) << "Key map not written:" << path << file.errorString();
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        qWarning() << "Key map not written:" << path << file.errorString();
+        qCWarning(lcKeyMap) << "Key map not written:" << path << file.errorString();
         return false;
     }
     return true;
@@ -140,7 +141,7 @@ QString KeyMapFile::keepAside(const QString& path)
     // Moved, not copied: it costs nothing whatever the file's size, and the
     // next load finds no damaged file to report again.
     if (!QFile::rename(path, aside)) {
-        qWarning() << "Could not keep the damaged key map aside:" << path;
+        qCWarning(lcKeyMap) << "Could not keep the damaged key map aside:" << path;
         return QString();
     }
     return aside;
