@@ -313,6 +313,33 @@ void textSeeds()
          "common\\FPSIndex=2\n%U4E2D=1\n");
 }
 
+void keyMapSeeds()
+{
+    const char* k = "fuzz_keymapfile";
+    const QByteArray everyKind = R"({"default":true,"keyMapNodes":[)"
+        R"({"key":"Key_F","pos":{"x":0.25,"y":0.5},"posArray":[{"x":0.25,"y":0.5},{"x":0.75,"y":0.5}],"switchMap":false,"type":"KMT_CLICK"},)"
+        R"({"key":"Key_Q","pos":{"x":0.3,"y":0.3},"type":"KMT_CLICK_TWICE"},)"
+        R"({"key":"Key_R","clickNodes":[{"delay":100,"pos":{"x":0.1,"y":0.1}},{"delay":50,"pos":{"x":0.9,"y":0.9}}],"type":"KMT_CLICK_MULTI"},)"
+        R"({"key":"Key_E","startPos":{"x":0.2,"y":0.5},"endPos":{"x":0.8,"y":0.5},"type":"KMT_DRAG"},)"
+        R"({"centerPos":{"x":0.16,"y":0.75},"downKey":"Key_S","downOffset":0.2,"leftKey":"Key_A","leftOffset":0.1,)"
+        R"("rightKey":"Key_D","rightOffset":0.1,"type":"KMT_STEER_WHEEL","upKey":"Key_W","upOffset":0.37},)"
+        R"({"key":"LeftButton","pos":{"x":0.85,"y":0.6},"posArray":[{"x":0.85,"y":0.6}],"switchMap":false,"type":"KMT_CLICK"}],)"
+        R"("mouseMoveMap":{"speedRatio":7,"startPos":{"x":0.57,"y":0.26},)"
+        R"("smallEyes":{"key":"Key_Alt","pos":{"x":0.8,"y":0.3},"switchMap":false,"type":"KMT_CLICK"}},)"
+        R"("switchKey":"Key_QuoteLeft"})";
+    seed(k, "every_kind", QByteArray(1, '\x01') + everyKind);
+    seed(k, "middle_button", QByteArray(1, '\x03') + R"({"keyMapNodes":[],"switchKey":"MiddleButton"})");
+    // The file written for a map that exists nowhere, under the default key
+    // pair (the plain text is Qt's indented JSON).
+    seed(k, "default_file", QByteArray(1, '\x00')
+             + "f14a729264a3ce91193333ff0948c3bf31f270c206334a2f2231804c851df626de367659ff1c0333cd6b99c2"
+               "1dc6d31442f6f16240cab0c74bb9db17e3105bc19b812e0e1b3a20d85967d34dedf47187");
+    // A repeated key with an object value: Qt's parser leaks the first one.
+    seed(k, "repeated_nested_key", QByteArray(1, '\x01')
+             + R"({"mouseMoveMap":{"speedRatio":7},"mouseMoveMap":{"speedRatio":7},"switchKey":"Key_QuoteLeft"})");
+    seed(k, "not_hexadecimal", QByteArray(1, '\x00') + "{\"switchKey\":\"Key_QuoteLeft\"}");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -329,5 +356,6 @@ int main(int argc, char** argv)
     audioSeeds();
     controlSeeds();
     textSeeds();
+    keyMapSeeds();
     return 0;
 }

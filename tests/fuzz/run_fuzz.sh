@@ -29,7 +29,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 supp="$build/tests/fuzz/lsan-$target.supp"
 cat "$here/lsan.supp" > "$supp"
 case "$target" in
-    fuzz_msgreceiver|fuzz_phonestate|fuzz_versioncheck) cat "$here/lsan-qtjson.supp" >> "$supp" ;;
+    fuzz_msgreceiver|fuzz_phonestate|fuzz_versioncheck|fuzz_keymapfile) cat "$here/lsan-qtjson.supp" >> "$supp" ;;
 esac
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$supp:print_suppressions=0}"
 # Qt's own event dispatcher instead of GLib's: every input starts and ends
