@@ -9,7 +9,11 @@
 #include "VideoRender.h"
 #include "VideoRenderRules.h"
 
+#include <QApplication>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QProcess>
+#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -80,6 +84,7 @@ class TestVideoRender : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
 
     void flatColours_data();
@@ -436,8 +441,9 @@ void TestVideoRender::grabsWhileRecording()
     QVERIFY2(render->copyGrabbedImage().isNull(), "nothing is grabbed while not recording");
 
     config()->isRecording = true;
+    // The upload schedules the paint that grabs, as for every frame.
     upload(*render, white);
-    render->repaint();
+    QTRY_VERIFY(!render->copyGrabbedImage().isNull());
     const QImage grabbed = render->copyGrabbedImage();
     QCOMPARE(grabbed.size(), QSize(120, 200));
     QCOMPARE(grabbed.depth(), 32);
@@ -446,7 +452,6 @@ void TestVideoRender::grabsWhileRecording()
     // After recording the last grabbed picture stays.
     config()->isRecording = false;
     upload(*render, black);
-    render->repaint();
     QVERIFY(channelDistance(render->grabFramebuffer().pixel(60, 100), QColor(0, 0, 0)) <= kTolerance);
     QVERIFY(channelDistance(render->copyGrabbedImage().pixel(60, 100), QColor(255, 255, 255)) <= kTolerance);
 }
@@ -546,7 +551,11 @@ void TestVideoRender::screenshot()
     auto render = showRender(QSize(360, 800));
     QVERIFY(render);
     const QImage picture = draw(*render, frame);
+#ifdef QVX_RENDER_GLES
+    const QString path = QStringLiteral(QVX_RENDER_ARTIFACT_DIR "/videorender_screenshot_gles.png");
+#else
     const QString path = QStringLiteral(QVX_RENDER_ARTIFACT_DIR "/videorender_screenshot.png");
+#endif
     QVERIFY(picture.save(path));
     qInfo() << "screenshot:" << path;
 
@@ -566,5 +575,33 @@ void TestVideoRender::screenshot()
     QVERIFY2(mean < 6.0, qPrintable(QString::number(mean)));
 }
 
-QTEST_MAIN(TestVideoRender)
+void TestVideoRender::initTestCase()
+{
+    auto render = showRender(QSize(64, 64));
+    QVERIFY(render);
+    QVERIFY(render->context());
+#ifdef QVX_RENDER_GLES
+    QVERIFY2(render->context()->isOpenGLES(), "this run must draw on an OpenGL ES context");
+#else
+    QVERIFY(!render->context()->isOpenGLES());
+#endif
+    qInfo() << "GL_VERSION" << reinterpret_cast<const char*>(render->context()->functions()->glGetString(GL_VERSION));
+}
+
+int main(int argc, char* argv[])
+{
+#ifdef QVX_RENDER_GLES
+    // The program's one-shot OpenGL ES choice, on Mesa's ES driver: no
+    // ANGLE, so the fragment program's own precision line is all it gets.
+    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRenderableType(QSurfaceFormat::OpenGLES);
+    format.setVersion(2, 0);
+    QSurfaceFormat::setDefaultFormat(format);
+#endif
+    QApplication app(argc, argv);
+    TestVideoRender test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_videorender.moc"
