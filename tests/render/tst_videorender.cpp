@@ -92,6 +92,7 @@ private slots:
     void orientation();
     void wideStrides_data();
     void wideStrides();
+    void narrowStrideRefused();
     void oddSize();
     void fourThreeBox_data();
     void fourThreeBox();
@@ -216,6 +217,23 @@ void TestVideoRender::wideStrides()
     QCOMPARE(bright, 0);
     QCOMPARE(wrong, 0);
     QVERIFY(channelDistance(picture.pixel(479, 3), QColor(0, 0, 0)) <= kTolerance);
+}
+
+void TestVideoRender::narrowStrideRefused()
+{
+    // A luma stride narrower than the picture would make GL read past the
+    // end of the plane: that plane is left as it was.
+    config()->setDisplayChange(1);
+    auto render = showRender(QSize(64, 64));
+    QVERIFY(render);
+    YuvFrame white(QSize(64, 64));
+    white.fillAll(235, 128, 128);
+    draw(*render, white);
+    QByteArray tight(63 * 64, char(16));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stride 63 narrower than plane 0"));
+    render->setFrameData(reinterpret_cast<uchar*>(tight.data()), white.plane(1), white.plane(2), 63,
+                         quint32(white.strideC), quint32(white.strideC));
+    QVERIFY(channelDistance(render->grabFramebuffer().pixel(32, 32), QColor(255, 255, 255)) <= kTolerance);
 }
 
 void TestVideoRender::oddSize()

@@ -72,8 +72,6 @@ void VideoRender::setFrameSize(const QSize& size)
 
 void VideoRender::setFrameData(uchar* y, uchar* u, uchar* v, quint32 strideY, quint32 strideU, quint32 strideV)
 {
-    // After a size change the textures still have the old size until the
-    // next paint makes them again.
     // Without a context (never shown) there is nothing to upload to.
     if (!m_glInitialized)
         return;
@@ -108,8 +106,12 @@ void VideoRender::updateTexture(uint texture, uint plane, uchar* pixels, uint st
         return;
     const QSize size = VideoRenderRules::planeSize(m_frameSize, int(plane));
     if (stride < uint(size.width())) {
-        // GL would read past the end of the caller's plane.
-        qWarning() << "updateTexture: stride" << stride << "narrower than plane" << plane << size;
+        // GL would read past the end of the caller's plane. Said once: the
+        // same caller sends sixty such frames a second.
+        static bool warned = false;
+        if (!warned)
+            qWarning() << "updateTexture: stride" << stride << "narrower than plane" << plane << size;
+        warned = true;
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -124,7 +126,8 @@ void VideoRender::updateTexture(uint texture, uint plane, uchar* pixels, uint st
         glGenerateMipmap(GL_TEXTURE_2D);
         if (measure && timing.uploadFinished() == MipmapTiming::Verdict::SwitchOff) {
             // Too slow on this machine: never again, and the textures are
-            // made again without mipmap levels at the next paint.
+            // made again without mipmap levels before the next paint or
+            // upload.
             SettingConfig::getInstance()->setMipmap(0);
             m_needsRebuild = true;
             mipmap = false;
