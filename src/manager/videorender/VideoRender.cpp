@@ -325,6 +325,9 @@ void VideoRender::paintGL()
         glBindTexture(GL_TEXTURE_2D, m_textures[plane]);
     }
 
+    // Qt makes a new framebuffer without calling resizeGL when the window
+    // moves to a screen of another pixel ratio: take the size as it is now.
+    m_scaledSize = VideoRenderRules::framebufferSize(size(), devicePixelRatioF());
     const bool crop = VideoRenderRules::cropsToFourThree(config->isScreenExpanding, Utils::getInstance()->isPubgGame(),
                                                          config->isKeyguard);
     if (crop && !m_scaledSize.isEmpty()) {
