@@ -1,5 +1,4 @@
-#ifndef DEVICEINPUTCONVERTNORMAL_H
-#define DEVICEINPUTCONVERTNORMAL_H
+#pragma once
 
 #include "DeivceInputConvertBase.h"
 
@@ -49,5 +48,3 @@ private:
     bool m_touchDown = false;
     QRect m_lastTouch; // position rectangle of the last touch sent
 };
-
-#endif // DEVICEINPUTCONVERTNORMAL_H
