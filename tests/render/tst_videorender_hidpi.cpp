@@ -1,5 +1,5 @@
-// The renderer on a screen scaled by 2 (QT_SCALE_FACTOR=2 from the test's
-// environment): the picture fills the whole framebuffer, and the 4:3 box is
+// The renderer on a screen scaled by 2 (QT_SCALE_FACTOR=2, set before the
+// application starts): the picture fills the whole framebuffer, and the 4:3 box is
 // worked out in framebuffer pixels, so a 960x540 widget keeps exactly the
 // middle 1440 of its 1920 physical columns.
 
@@ -7,6 +7,7 @@
 #include "SettingConfig.h"
 #include "VideoRender.h"
 
+#include <QApplication>
 #include <QtTest>
 
 using namespace RenderFixture;
@@ -61,5 +62,12 @@ void TestVideoRenderHiDpi::fourThreeBox()
     }
 }
 
-QTEST_MAIN(TestVideoRenderHiDpi)
+int main(int argc, char* argv[])
+{
+    // Replaces the neutral scale the test runner sets for every GUI test.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    TestVideoRenderHiDpi test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_videorender_hidpi.moc"

@@ -1,5 +1,7 @@
 #include "MipmapTiming.h"
 
+#include "MediaLog.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 
@@ -42,7 +44,7 @@ MipmapTiming::Verdict MipmapTiming::uploadFinished()
     if (m_done)
         return Verdict::NotMeasured;
     const qint64 elapsed = m_clock() - m_start;
-    qDebug() << "updateTexture waste" << elapsed;
+    qCDebug(lcMedia) << "updateTexture waste" << elapsed;
     const Verdict verdict = judge(elapsed);
     if (verdict == Verdict::KeepMipmaps)
         m_done = true;

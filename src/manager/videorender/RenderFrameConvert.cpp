@@ -1,5 +1,7 @@
 #include "RenderFrameConvert.h"
 
+#include "MediaLog.h"
+
 #include <QDebug>
 
 extern "C" {
@@ -51,7 +53,7 @@ const AVFrame* RenderFrameConvert::prepare(const AVFrame* frame)
     if (!setUp(frame))
         return nullptr;
     if (!m_convert.convert(frame, m_converted.get())) {
-        qWarning() << "RenderFrameConvert: conversion failed for"
+        qCWarning(lcMedia) << "RenderFrameConvert: conversion failed for"
                    << av_get_pix_fmt_name(AVPixelFormat(frame->format));
         return nullptr;
     }
@@ -74,7 +76,7 @@ bool RenderFrameConvert::setUp(const AVFrame* frame)
     const AVPixelFormat format = AVPixelFormat(frame->format);
     const char* name = av_get_pix_fmt_name(format);
     if (!sws_isSupportedInput(format)) {
-        qWarning() << "RenderFrameConvert: cannot draw frames in" << (name ? name : "an unknown format");
+        qCWarning(lcMedia) << "RenderFrameConvert: cannot draw frames in" << (name ? name : "an unknown format");
         return false;
     }
     AVFramePtr target = makeFrame();
@@ -90,10 +92,10 @@ bool RenderFrameConvert::setUp(const AVFrame* frame)
     m_convert.setDstFrameInfo(size.width(), size.height(), AV_PIX_FMT_YUV420P);
     m_convert.setSrcFullRange(fullRange);
     if (!m_convert.init()) {
-        qWarning() << "RenderFrameConvert: no scaler from" << name << size;
+        qCWarning(lcMedia) << "RenderFrameConvert: no scaler from" << name << size;
         return false;
     }
-    qDebug() << "RenderFrameConvert: converting" << name << (fullRange ? "full range" : "limited range") << size
+    qCDebug(lcMedia) << "RenderFrameConvert: converting" << name << (fullRange ? "full range" : "limited range") << size
              << "to limited-range yuv420p";
     m_converted = std::move(target);
     m_ready = true;

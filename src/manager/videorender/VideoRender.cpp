@@ -1,5 +1,6 @@
 #include "VideoRender.h"
 
+#include "MediaLog.h"
 #include "MipmapTiming.h"
 #include "SettingConfig.h"
 #include "Utils.h"
@@ -110,7 +111,7 @@ void VideoRender::updateTexture(uint texture, uint plane, uchar* pixels, uint st
         // same caller sends sixty such frames a second.
         static bool warned = false;
         if (!warned)
-            qWarning() << "updateTexture: stride" << stride << "narrower than plane" << plane << size;
+            qCWarning(lcMedia) << "updateTexture: stride" << stride << "narrower than plane" << plane << size;
         warned = true;
         return;
     }
@@ -146,7 +147,7 @@ void VideoRender::initializeGL()
     initializeOpenGLFunctions();
     m_glInitialized = true;
     m_glVersion = glText(this, GL_VERSION);
-    qDebug().noquote() << "initializeGL version:"
+    qCDebug(lcMedia).noquote() << "initializeGL version:"
                        << QStringLiteral("%1#%2#%3")
                               .arg(QString::fromLatin1(m_glVersion), QString::fromLatin1(glText(this, GL_VENDOR)),
                                    QString::fromLatin1(glText(this, GL_RENDERER)));
@@ -169,7 +170,7 @@ QString VideoRender::readShaderFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qCritical() << "readShaderFile: cannot open" << path;
+        qCCritical(lcMedia) << "readShaderFile: cannot open" << path;
         return QString();
     }
     QTextStream stream(&file);
@@ -180,18 +181,18 @@ void VideoRender::initShader()
 {
     const QString fragment = readShaderFile(QStringLiteral(":/shader/fragment_shader.frag"));
     const QString vertex = readShaderFile(QStringLiteral(":/shader/verterx_shader.vert"));
-    qDebug() << "initShader AA_UseOpenGLES:" << QCoreApplication::testAttribute(Qt::AA_UseOpenGLES);
+    qCDebug(lcMedia) << "initShader AA_UseOpenGLES:" << QCoreApplication::testAttribute(Qt::AA_UseOpenGLES);
     const QByteArray fragmentSource = VideoRenderRules::fragmentSource(fragment.toUtf8(), m_glVersion);
 
     // A program that does not build draws nothing: say so with the driver's
     // own words, or the user only sees a black window.
     m_program = std::make_unique<QOpenGLShaderProgram>();
     if (!m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertex.toUtf8()))
-        qCritical().noquote() << "initShader: vertex program failed to compile:" << m_program->log();
+        qCCritical(lcMedia).noquote() << "initShader: vertex program failed to compile:" << m_program->log();
     if (!m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentSource))
-        qCritical().noquote() << "initShader: fragment program failed to compile:" << m_program->log();
+        qCCritical(lcMedia).noquote() << "initShader: fragment program failed to compile:" << m_program->log();
     if (!m_program->link()) {
-        qCritical().noquote() << "initShader: shader program failed to link:" << m_program->log();
+        qCCritical(lcMedia).noquote() << "initShader: shader program failed to link:" << m_program->log();
         return;
     }
     bindQuad();
