@@ -1,7 +1,7 @@
 // The phone's video connection through the whole video road: the video
 // socket on a thread of its own, the stream reader and its consumer, the
-// decoder and the frame buffer (with the portrait filter and the recorder's
-// copies), as in a session. Each input is the whole byte stream of one
+// decoder, the frame buffer (with the portrait filter and the recorder's
+// copies) and the renderer's frame conversion, as in a session. Each input is the whole byte stream of one
 // connection: 12-byte packet headers (pts, length) and payloads. Built twice:
 // H.264, and HEVC with QVX_FUZZ_HEVC.
 //
@@ -11,6 +11,7 @@
 // queue, and only then ends the session as its owner does.
 
 #include "FuzzSupport.h"
+#include "RenderFrameConvert.h"
 #include "SettingConfig.h"
 #include "VideoBuffer.h"
 #include "VideoDecoder.h"
@@ -56,14 +57,16 @@ public:
 };
 
 // What the picture's user does with each offered frame: takes it under the
-// frame lock, and shrinks its own copy of a portrait picture.
-void takeFrame(VideoBuffer* buffer)
+// frame lock, shrinks its own copy of a portrait picture, and turns it into
+// planes the renderer can draw.
+void takeFrame(VideoBuffer* buffer, RenderFrameConvert* convert)
 {
     buffer->lock();
     AVFrame* copy = av_frame_clone(buffer->consumeRenderedFrame());
     buffer->unlock();
     if (copy) {
         copy = buffer->rescaleFrame(copy);
+        convert->prepare(copy);
         av_frame_free(&copy);
     }
     while (AVFrame* recorded = buffer->takeRecordFrame())
@@ -139,9 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     VideoBuffer buffer;
     buffer.init(false);
+    RenderFrameConvert convert;
     WatchedDecoder decoder(&buffer);
-    QObject::connect(&decoder, &VideoDecoder::onNewFrame, &decoder, [&buffer] { takeFrame(&buffer); },
-                     Qt::DirectConnection);
+    QObject::connect(&decoder, &VideoDecoder::onNewFrame, &decoder,
+                     [&buffer, &convert] { takeFrame(&buffer, &convert); }, Qt::DirectConnection);
     auto* stream = new VideoStream;
     stream->useH264 = kH264;
 

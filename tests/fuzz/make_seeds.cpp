@@ -154,6 +154,11 @@ void videoSeeds()
     seed(t, "size_change", config(portrait) + frames(portrait.framePayloads(), 2) + config(landscape)
                                + frames(landscape.framePayloads(), 2, 2));
     seed(t, "no_config", frames(portrait.framePayloads(), 3));
+    // Pictures the renderer's conversion turns into 8-bit limited-range 4:2:0.
+    const H264Fixture fullRange = h264(g_media + "/h264_fullrange.h264");
+    const H264Fixture chroma422 = h264(g_media + "/h264_422.h264");
+    seed(t, "full_range", config(fullRange) + frames(fullRange.framePayloads(), 2));
+    seed(t, "chroma_422", config(chroma422) + frames(chroma422.framePayloads(), 2));
     // The pushed-jar road sends the device-information header first.
     seed("fuzz_deviceinfo", "header_then_video",
          PhoneMessage::deviceInfoHeader(QStringLiteral("Fake Phone"), QSize(64, 112)) + config(portrait)
@@ -171,6 +176,11 @@ void videoSeeds()
     seed("fuzz_videostream_hevc", "first_picture", hevcCfg + frames(hevcPictures, 1));
     seed("fuzz_videostream_hevc", "empty_packets",
          hevcCfg + H264Fixture::packet(7, QByteArray()) + frames(hevcPictures, 2));
+    QByteArray tenBitConfig;
+    QList<QByteArray> tenBitPictures;
+    cutHevc(readFile(g_media + "/hevc_10bit.hevc"), &tenBitConfig, &tenBitPictures);
+    seed("fuzz_videostream_hevc", "ten_bit",
+         H264Fixture::packet(H264Fixture::ConfigPts, tenBitConfig) + frames(tenBitPictures, 2));
 }
 
 void audioSeeds()
