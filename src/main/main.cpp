@@ -3,6 +3,7 @@
 #include "GamePackageList.h"
 #include "LogHandler.h"
 #include "SettingConfig.h"
+#include "VideoLogoPath.h"
 #include "WindowDeviceInfo.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     // the executable.
     QCoreApplication::setApplicationName(QStringLiteral("SolvaneStudio"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.5.5.0"));
+    initVideoLogoPath();
 
     initGamePackageList();
     installLogMessageHandler();
