@@ -18,7 +18,8 @@ RecordPacer::Step RecordPacer::step(qint64 nextPts, qint64 clock, int clockNum, 
         return s;
     }
     s.due = true;
-    if (reached - nextPts > kMaxLagFrames) {
+    const double lagSeconds = double(clock) * clockNum / clockDen - double(nextPts) / m_fps;
+    if (lagSeconds > kMaxLagSeconds) {
         s.pts = reached;
         s.skipped = reached - nextPts;
     } else {

@@ -1,12 +1,14 @@
 #pragma once
 // RecordPacer: when the recorder's next video frame is due. The recording is
 // a constant-rate stream of fps frames per second; frame n is due once the
-// recording's clock has reached n / fps. The clock is the sound encoded so
-// far while sound is recorded, else the wall clock since the recording
-// began, so the file plays at the speed the session ran at. A recorder that
-// has fallen more than kMaxLagFrames behind its clock (a slow PC) jumps to
-// the clock instead of encoding the backlog, which keeps picture and sound
-// together; the skipped frames leave a gap in the time stamps.
+// recording's clock has reached n / fps, and its picture is the newest one
+// at that moment. The clock is the sound encoded so far while sound is
+// recorded, else the wall clock since the recording began, so the file
+// plays at the speed the session ran at. A frame encoded late shows a later
+// picture than its time says: a recorder that has fallen more than
+// kMaxLagSeconds behind its clock (a slow or busy PC) jumps to the clock
+// instead of encoding the backlog, which keeps picture and sound within
+// that of each other; the skipped frames leave a gap in the time stamps.
 //
 // Thread: the recorder's. Ownership: plain value.
 // Units: frame numbers in 1/fps; the clock as a count in its own time base.
@@ -16,8 +18,7 @@
 class RecordPacer
 {
 public:
-    static constexpr qint64 kMaxLagFrames = 12;
-
+    static constexpr double kMaxLagSeconds = 0.035;
     struct Step {
         bool due = false;    // a frame is to be encoded now
         qint64 pts = 0;      // its number (when due)
@@ -28,6 +29,7 @@ public:
     explicit RecordPacer(int fps = 60) : m_fps(fps > 0 ? fps : 60) {}
 
     int fps() const { return m_fps; }
+
     // nextPts: the number the next frame would get; clock in clockNum/clockDen.
     Step step(qint64 nextPts, qint64 clock, int clockNum, int clockDen) const;
 

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 extern "C" {
@@ -44,6 +45,13 @@ namespace {
 // Sound is polled this often while the loop waits for it (the audio socket
 // offers no wait); a chunk lasts about 21 ms.
 constexpr qint64 kSoundPollUs = 2000;
+// How fast the picture's clock may fall back against the sound's: 1 ms a
+// second, ten times what two clocks' crystals drift apart.
+constexpr qint64 kSoundClockFallUsPerSecond = 1000;
+// The first sound is placed in time once this fraction of a second of it is
+// here: long enough that some of it was taken as soon as it came, although
+// the loop's first pictures are slow (the encoder and filters starting).
+constexpr int kAnchorFraction = 2;
 // The loop never sleeps longer, so a stop is seen at once.
 constexpr qint64 kMaxSleepUs = 20000;
 
@@ -396,7 +404,10 @@ bool VideoRecorder::initVideoPara(bool hardware)
         ctx->bit_rate_tolerance = rate;
         ctx->rc_buffer_size = rate;
         ctx->rc_initial_buffer_occupancy = rate * 3 / 4;
-        ctx->max_b_frames = hardware ? 0 : 600;
+        // No B-frames: "zerolatency" asks for none, and libx264 would take
+        // 600 as 16 B-frames in a row, 17 frames of delay, and an MP4 edit
+        // list that hides the last frame after a gap in the frame numbers.
+        ctx->max_b_frames = 0;
         ctx->thread_count = 2;
         ctx->gop_size = 600;
         ctx->qmin = 10;
@@ -638,6 +649,9 @@ void VideoRecorder::run()
     m_nextAudioWaitUs = qint64(kAudioWaitMs) * 1000;
     const AVCodecContext* audioCtx = m_audioEncoder.codecContext.get();
     const int audioRate = isOpenEncoder(audioCtx) ? audioCtx->sample_rate : AudioSocket::kQuickModeRate;
+    m_hasSoundOffset = false;
+    m_soundOffsetUs = 0;
+    m_soundOffsetAtUs = 0;
 
     while (settings->isRecording.load() && !isInterruptionRequested()) {
         const bool withSound = settings->isRecordAudio.load();
@@ -645,15 +659,20 @@ void VideoRecorder::run()
         if (withSound) {
             QElapsedTimer cost;
             cost.start();
-            tookSound = encodeAudioPacket();
+            // All the sound that is there: it costs little, and sound left
+            // waiting would hold the picture's clock back.
+            while (encodeAudioPacket())
+                tookSound = true;
             if (tookSound && settings->isDebug.load())
                 qDebug().nospace() << "[" << "run" << timeText() << "]" << "Recorder Audio Coast time is:"
                                    << cost.elapsed() << ",recordAudioNumber:" << m_audioWaitCount;
         }
+        // With sound the picture follows the sound's clock, read through the
+        // wall clock so that pictures are taken evenly and not in bursts
+        // when sound arrives unevenly.
         const bool soundClock = withSound && m_audioStarted;
-        const RecordPacer::Step step = soundClock
-                                           ? m_pacer.step(m_videoEncoder.frameCount, audioPosition(), 1, audioRate)
-                                           : m_pacer.step(m_videoEncoder.frameCount, elapsedUs(), 1, 1000000);
+        const qint64 clockUs = elapsedUs() + (soundClock ? m_soundOffsetUs : 0);
+        const RecordPacer::Step step = m_pacer.step(m_videoEncoder.frameCount, clockUs, 1, 1000000);
         if (settings->isDebug.load())
             qDebug().nospace() << "[" << "run" << timeText() << "]"
                                << "Recorder::StartVideoEncodeThread [videoTimestamp, audioTimestamp]=["
@@ -677,12 +696,28 @@ void VideoRecorder::run()
             continue;
         if (withSound && !m_audioStarted)
             countAudioWait();
-        qint64 sleepUs = soundClock ? kSoundPollUs : step.waitUs;
-        if (withSound && !m_audioStarted)
+        qint64 sleepUs = step.waitUs;
+        if (withSound)
             sleepUs = qMin(sleepUs, kSoundPollUs);
         QThread::usleep(static_cast<unsigned long>(qBound<qint64>(1, sleepUs, kMaxSleepUs)));
     }
 
+    // Sound that arrived before the stop still belongs to the recording,
+    // and so does the picture up to the stop: a recorder running behind
+    // ends with the picture of the stop's moment.
+    const bool soundAtEnd = settings->isRecordAudio.load();
+    if (soundAtEnd) {
+        while (encodeAudioPacket()) {
+        }
+        anchorSound();
+    }
+    const qint64 endUs = elapsedUs() + (soundAtEnd && m_audioStarted ? m_soundOffsetUs : 0);
+    const qint64 endFrame = qMax<qint64>(0, endUs) * m_pacer.fps() / 1000000;
+    if (endFrame >= m_videoEncoder.frameCount) {
+        m_stats.skippedFrames += int(endFrame - m_videoEncoder.frameCount);
+        m_videoEncoder.frameCount = int(endFrame);
+        encodeVideoPacket();
+    }
     drainEncoders();
     releaseAfterLoop();
 }
@@ -716,7 +751,6 @@ void VideoRecorder::releaseAfterLoop()
     freeFilter(m_transposeFilter);
     freeFilter(m_spinFilter);
     freeFilter(m_watermarkFilter);
-    m_queued.clear();
     config()->isRecordAudio = true;
     m_audioWaitCount = 0;
 }
@@ -802,6 +836,10 @@ bool VideoRecorder::writePacket(Encoder& encoder, AVPacket* packet, bool video)
     if (packet->size <= 0)
         return false;
     packet->stream_index = encoder.stream->index;
+    // The encoder leaves a picture's duration open; the muxers take the last
+    // one's from it (MP4's edit list would end before the last picture).
+    if (video && packet->duration <= 0)
+        packet->duration = 1;
     // The muxer chose the stream's time base when it wrote the header.
     av_packet_rescale_ts(packet, encoder.codecContext->time_base, encoder.stream->time_base);
     if (video && packet->dts != AV_NOPTS_VALUE && packet->pts != AV_NOPTS_VALUE && packet->dts > packet->pts) {
@@ -836,34 +874,78 @@ bool VideoRecorder::encodeAudioPacket()
         return false;
     AVCodecContext* ctx = m_audioEncoder.codecContext.get();
     AVFrame* frame = m_audioEncoder.frame.get();
-    SwrContext* swr = m_audioEncoder.swrContext.get();
     // A failed sound set-up: the item is dropped and no sound starts.
-    if (!isOpenEncoder(ctx) || !swr || !frame || frame->nb_samples <= 0 || !m_audioEncoder.packet)
+    if (!isOpenEncoder(ctx) || !m_audioEncoder.swrContext || !frame || frame->nb_samples <= 0
+        || !m_audioEncoder.packet)
         return true;
-    const int itemSamples = item->size / 4;
-    if (itemSamples <= 0)
+    const int samples = item->size / 4;
+    if (samples <= 0)
         return true;
     if (!m_audioStarted) {
-        // The chunk is here once its last sample has been played on the
-        // phone: its first sample belongs that long before now.
-        m_audioStarted = true;
-        const qint64 arrived = av_rescale(elapsedUs(), ctx->sample_rate, 1000000);
-        m_audioStart = qMax<qint64>(0, arrived - itemSamples);
-        m_stats.audioStartSample = m_audioStart;
+        // The first sound is held until half a second of it is here, to
+        // place it in time (anchorSound).
+        m_pendingSamples += samples;
+        m_pendingSound.push_back({QByteArray(item->data, samples * 4),
+                                  av_rescale(elapsedUs(), ctx->sample_rate, 1000000), m_pendingSamples});
+        if (m_pendingSamples >= ctx->sample_rate / kAnchorFraction)
+            anchorSound();
+        return true;
     }
+    convertSound(reinterpret_cast<const uint8_t*>(item->data), samples);
+    followSoundClock(ctx->sample_rate);
+    return true;
+}
 
+void VideoRecorder::anchorSound()
+{
+    if (m_audioStarted || m_pendingSound.empty())
+        return;
+    const int rate = m_audioEncoder.codecContext->sample_rate;
+    // A piece of sound is here once its last sample has been played on the
+    // phone, plus a delay on the way that is never shorter than the least
+    // one seen: the piece that came soonest after its time gives the start.
+    // Sound that was played before the recording began (it waited in a
+    // buffer on the way) is left out.
+    qint64 start = std::numeric_limits<qint64>::max();
+    for (const PendingSound& p : m_pendingSound)
+        start = qMin(start, p.arrived - p.samplesThrough);
+    qint64 cut = start < 0 ? -start : 0;
+    m_audioStarted = true;
+    m_stats.audioStartSample = qMax<qint64>(0, start);
+    // The sound track begins with the picture: silence up to the first
+    // sound. AVI has no way to start a track later, and players that skip
+    // MP4's edit lists would play the sound early.
+    m_audioStart = 0;
+    const QByteArray silence(4096 * 4, '\0');
+    for (qint64 left = qMax<qint64>(0, start); left > 0; left -= 4096)
+        convertSound(reinterpret_cast<const uint8_t*>(silence.constData()), static_cast<int>(qMin<qint64>(left, 4096)));
+    for (const PendingSound& p : m_pendingSound) {
+        const int samples = p.pcm.size() / 4;
+        const int skip = static_cast<int>(qMin<qint64>(cut, samples));
+        cut -= skip;
+        if (samples > skip)
+            convertSound(reinterpret_cast<const uint8_t*>(p.pcm.constData()) + skip * 4, samples - skip);
+    }
+    m_pendingSound.clear();
+    m_pendingSamples = 0;
+    followSoundClock(rate);
+}
+
+void VideoRecorder::convertSound(const uint8_t* input, int samples)
+{
+    AVFrame* frame = m_audioEncoder.frame.get();
+    SwrContext* swr = m_audioEncoder.swrContext.get();
     const AVSampleFormat format = static_cast<AVSampleFormat>(frame->format);
     const int bytes = av_get_bytes_per_sample(format);
     const int channels = frame->ch_layout.nb_channels;
     const bool planar = av_sample_fmt_is_planar(format);
-    const uint8_t* input = reinterpret_cast<const uint8_t*>(item->data);
-    int left = itemSamples;
+    int left = samples;
     while (left > 0) {
         if (m_audioFilled == 0) {
             const int ret = av_frame_make_writable(frame);
             if (ret < 0) {
                 qDebug().noquote() << "convert failed:" << avErrorString(ret);
-                return true;
+                return;
             }
         }
         const int count = qMin(frame->nb_samples - m_audioFilled, left);
@@ -874,7 +956,7 @@ bool VideoRecorder::encodeAudioPacket()
         const int got = swr_convert(swr, out, count, in, count);
         if (got < 0) {
             qDebug().noquote() << "convert failed:" << avErrorString(got);
-            return true;
+            return;
         }
         m_audioFilled += got;
         input += count * 4;
@@ -882,7 +964,26 @@ bool VideoRecorder::encodeAudioPacket()
         if (m_audioFilled >= frame->nb_samples)
             sendAudioFrame(m_audioFilled);
     }
-    return true;
+}
+
+void VideoRecorder::followSoundClock(int sampleRate)
+{
+    // How far the sound taken so far runs ahead of the wall clock. Sound
+    // taken late says nothing about the clock (it waited on the way, or in
+    // the queue while this loop encoded a picture, and its time stamps do not
+    // change by that), so the picture follows the soonest sound: the value
+    // rises at once and falls only as slowly as a phone's sound clock may
+    // run slow against the PC's.
+    const qint64 now = elapsedUs();
+    const qint64 measured = av_rescale(audioPosition(), 1000000, sampleRate) - now;
+    if (!m_hasSoundOffset) {
+        m_soundOffsetUs = measured;
+        m_hasSoundOffset = true;
+    } else {
+        const qint64 fallen = m_soundOffsetUs - (now - m_soundOffsetAtUs) * kSoundClockFallUsPerSecond / 1000000;
+        m_soundOffsetUs = qMax(measured, fallen);
+    }
+    m_soundOffsetAtUs = now;
 }
 
 bool VideoRecorder::sendAudioFrame(int samples)
@@ -918,6 +1019,7 @@ bool VideoRecorder::encodeVideoPacket()
     }
     if (prepared)
         ++m_stats.newPictures;
+
     return sendVideoFrame(pts);
 }
 
@@ -943,20 +1045,16 @@ VideoRecorder::Picture VideoRecorder::takeQueuedPicture()
 {
     if (!videoBuffer)
         return {};
-    while (AVFrame* frame = videoBuffer->takeRecordFrame())
-        m_queued.emplace_back(frame);
-    // A few pictures in hand smooth out uneven arrival; more mean the
-    // recorder is behind, and the oldest go.
-    while (m_queued.size() > static_cast<size_t>(kQueueSlack) + 1) {
-        m_queued.pop_front();
-        ++m_stats.droppedPictures;
-    }
-    if (m_queued.empty())
-        return {};
+    // The newest picture, as from the frame itself: pictures that came
+    // within one frame interval of the recording give way to the last of
+    // them, so the picture stays on time.
     Picture picture;
-    picture.frame = std::move(m_queued.front());
-    picture.isNew = true;
-    m_queued.pop_front();
+    while (AVFrame* frame = videoBuffer->takeRecordFrame()) {
+        if (picture.frame)
+            ++m_stats.droppedPictures;
+        picture.frame.reset(frame);
+        picture.isNew = true;
+    }
     return picture;
 }
 

@@ -15,18 +15,23 @@
 //
 // The loop: a constant-rate picture stream of the "FPSIndex" rate, frame n
 // stamped n in the encoder's time base (1/fps) and due once the recording's
-// clock reaches n / fps (RecordPacer). While sound is recorded the clock is
-// the sound encoded so far, so picture and sound stay together; before the
-// first sound and without sound it is the wall clock. Each due frame takes
-// the newest picture (a reference to the frame buffer's rendering frame while
-// recording sound, the frame buffer's queue of copies without sound, or the
-// renderer's grabbed picture when "VideoContent" asks for the shown picture);
-// when there is no new picture the last one is encoded again. Sound is taken
-// from the audio socket's record queue and cut into 1024-sample frames; the
-// first sound is stamped at the time it arrived. Without sound for 5 s the
-// recording goes on as picture only. At the end both encoders are drained,
-// so the last frames and sound reach the file. Every packet is rescaled
-// from its encoder's time base to its stream's before it is written.
+// clock reaches n / fps (RecordPacer). Before the first sound and without
+// sound the clock is the wall clock since the loop began; while sound is
+// recorded it is the sound's clock, read through the wall clock (the sound
+// encoded so far, at the soonest it arrived), so pictures are taken evenly
+// and stay with the sound. Each due frame takes the newest picture (a
+// reference to the frame buffer's rendering frame while sound is recorded or
+// awaited, the newest of the frame buffer's copies without sound, or the
+// renderer's grabbed picture when "VideoContent" asks for the shown
+// picture); when there is no new picture the last one is encoded again. A
+// recorder that falls behind its clock skips frame numbers. Sound is taken
+// from the audio socket's record queue and cut into the encoder's frames;
+// its first half second fixes where the sound begins, and the track is
+// filled with silence from the start of the picture to there. Without any
+// sound for 5 s the recording goes on as picture only. At the end both
+// encoders are drained, so the last frames and sound reach the file; every
+// packet is rescaled from its encoder's time base to its stream's before
+// it is written.
 //
 // Threads: construction, open, startRecorder, stopAndClose, close and the
 // destructor on the GUI thread; run and everything it calls on the
@@ -54,7 +59,7 @@
 #include <QWidget>
 
 #include <atomic>
-#include <deque>
+#include <vector>
 #include <cstdarg>
 #include <functional>
 
@@ -112,9 +117,6 @@ public:
     // goes on without sound.
     static constexpr int kAudioWaitLimit = 100;
     static constexpr int kAudioWaitMs = 50;
-    // Pictures the queue source keeps in hand against uneven arrival; beyond
-    // this the oldest are given up.
-    static constexpr int kQueueSlack = 3;
 
     VideoRecorder(const QString& fileName, QObject* parent = nullptr);
     ~VideoRecorder() override;
@@ -230,6 +232,10 @@ private:
     bool sendAudioFrame(int samples);
     void drainEncoders();
     void countAudioWait();
+    void followSoundClock(int sampleRate);
+    // Stamps the first sound and encodes what was held for it.
+    void anchorSound();
+    void convertSound(const uint8_t* input, int samples);
     qint64 elapsedUs() const;
     qint64 audioPosition() const; // samples, from the first sound's stamp on
     void releaseAfterLoop();
@@ -269,7 +275,16 @@ private:
     qint64 m_audioStart = 0;   // stamp of the first sound, samples
     int m_audioFilled = 0;     // samples waiting in the audio encoder frame
     qint64 m_audioSamplesSent = 0;
-    std::deque<AVFramePtr> m_queued; // pictures taken from the frame buffer's queue
+    struct PendingSound {
+        QByteArray pcm;        // s16 stereo
+        qint64 arrived;        // samples of the recording's clock when it was taken
+        qint64 samplesThrough; // samples held up to and with it
+    };
+    std::vector<PendingSound> m_pendingSound;
+    qint64 m_pendingSamples = 0;
+    qint64 m_soundOffsetUs = 0;   // sound position minus wall clock, as followed
+    qint64 m_soundOffsetAtUs = 0; // when it was last followed
+    bool m_hasSoundOffset = false;
     bool m_hasPicture = false; // the encoder frame holds a picture
     qint64 m_lastSourcePts = 0;
     bool m_hasLastSourcePts = false;
