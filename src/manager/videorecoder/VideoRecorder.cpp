@@ -694,7 +694,7 @@ void VideoRecorder::run()
         }
         if (tookSound)
             continue;
-        if (withSound && !m_audioStarted)
+        if (withSound && !m_audioStarted && m_pendingSound.empty())
             countAudioWait();
         qint64 sleepUs = step.waitUs;
         if (withSound)
