@@ -248,18 +248,21 @@ void SessionFeeder::feedOnce()
     if (!m_audioPeer)
         return;
     QByteArray out;
+    auto paused = [this](double end) { return end > m_pauseFrom && end <= m_pauseTo; };
     if (m_soundKind == Sound::Pcm) {
         constexpr int kChunkFrames = AudioSocket::kChunkSize / 4;
         while (double(m_nextAudio + 1) * kChunkFrames / m_rate <= t) {
             const int at = m_nextAudio * AudioSocket::kChunkSize;
             if (at + AudioSocket::kChunkSize > m_pcm.size())
                 break;
-            out += m_pcm.mid(at, AudioSocket::kChunkSize);
+            if (!paused(double(m_nextAudio + 1) * kChunkFrames / m_rate))
+                out += m_pcm.mid(at, AudioSocket::kChunkSize);
             ++m_nextAudio;
         }
     } else {
         while (double(m_nextAudio + 1) * 1024 / m_rate <= t && m_nextAudio < m_adts.size()) {
-            out += m_adts.at(m_nextAudio);
+            if (!paused(double(m_nextAudio + 1) * 1024 / m_rate))
+                out += m_adts.at(m_nextAudio);
             ++m_nextAudio;
         }
     }

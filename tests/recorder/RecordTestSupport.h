@@ -70,6 +70,12 @@ public:
     // Sound::None makes no audio socket at all. `seconds`: how much sound to
     // prepare (the feed ends with it).
     bool start(const VideoFixture::Stream& stream, int fps, Sound sound, double seconds, QString* error);
+    // The phone sends no sound from `from` to `to` seconds (call before start).
+    void pauseSound(double from, double to)
+    {
+        m_pauseFrom = from;
+        m_pauseTo = to;
+    }
     // Runs the test thread's events until `untilSeconds` on the feed's clock.
     void feedUntil(double untilSeconds);
     // Seconds since the feed began.
@@ -94,6 +100,8 @@ private:
     Sound m_soundKind = Sound::None;
     int m_rate = 48000;
     double m_seconds = 0;
+    double m_pauseFrom = -1;
+    double m_pauseTo = -1;
     QByteArray m_pcm;
     QList<QByteArray> m_adts;
     QElapsedTimer m_clock;

@@ -118,6 +118,7 @@ private slots:
     void stopAtAnyMoment_data();
     void stopAtAnyMoment();
     void stuckStopLeavesItToTheRecorder();
+    void pauseInTheSound();
     void pictures_data();
     void pictures();
     void rendererSource();
@@ -436,6 +437,63 @@ void TestRecorder::stuckStopLeavesItToTheRecorder()
     QVERIFY2(probed.ok, qPrintable(probed.error));
     QCOMPARE(RecordTest::decodeErrors(path), QString());
     QVERIFY(probed.stream(QStringLiteral("video"))->duration() > 0.2);
+}
+
+void TestRecorder::pauseInTheSound()
+{
+    // The phone sends no sound for 1.4 s (as when its silence is not sent
+    // or is dropped on the way). The picture goes on, the pause becomes
+    // silence, and the sound after it is still where its picture is.
+    SettingConfig* config = SettingConfig::getInstance();
+    SessionFeeder feeder;
+    feeder.pauseSound(1.2, 2.6);
+    QString error;
+    QVERIFY2(feeder.start(m_stream, 30, SessionFeeder::Sound::Pcm, 8, &error), qPrintable(error));
+    QVERIFY(feeder.waitFirstFrame());
+    const QString path = file(QStringLiteral("pause.mkv"));
+    config->isRecording = true;
+    auto recorder = std::make_unique<VideoRecorder>(path);
+    recorder->setFrameSize(VideoRecorder::renderedFrameSize(feeder.buffer()));
+    recorder->videoBuffer = feeder.buffer();
+    recorder->audioSocket = feeder.audioSocket();
+    QVERIFY(recorder->open(nullptr));
+    const double startAt = feeder.now();
+    QVERIFY(recorder->startRecorder());
+    feeder.feedUntil(4.8);
+    const double recorded = feeder.now() - startAt;
+    QVERIFY(recorder->stopAndClose());
+    config->isRecording = false;
+    recorder.reset();
+    feeder.stop();
+    QVERIFY(logHas(takeLog(), QStringLiteral("filled with silence")));
+
+    const RecordTest::Probe probed = RecordTest::probe(path);
+    QVERIFY2(probed.ok, qPrintable(probed.error));
+    const RecordTest::ProbedStream* video = probed.stream(QStringLiteral("video"));
+    const RecordTest::ProbedStream* audio = probed.stream(QStringLiteral("audio"));
+    QVERIFY(video && audio);
+    QVERIFY2(std::fabs(video->duration() - recorded) < 0.2, qPrintable(QString::number(video->duration())));
+    QVERIFY2(std::fabs(audio->duration() - recorded) < 0.2, qPrintable(QString::number(audio->duration())));
+    const RecordTest::FileReadout readout = RecordTest::readFile(path);
+    QVERIFY2(readout.ok, qPrintable(readout.error));
+    const QList<double> flashes = RecordTest::flashOnsets(readout.video);
+    int after = 0;
+    for (double flash : flashes) {
+        // Flashes in the pause have no beep.
+        double nearest = 1e9;
+        for (double beep : readout.beepOnsets) {
+            if (std::fabs(beep - flash) < std::fabs(nearest))
+                nearest = beep - flash;
+        }
+        if (std::fabs(nearest) > 0.3)
+            continue;
+        QVERIFY2(std::fabs(nearest) < 0.05, qPrintable(QStringLiteral("beep %1 ms after the flash at %2 s")
+                                                             .arg(nearest * 1000)
+                                                             .arg(flash)));
+        if (flash + startAt > 2.6)
+            ++after;
+    }
+    QVERIFY2(after >= 2, qPrintable(QString::number(after)));
 }
 
 void TestRecorder::pictures_data()

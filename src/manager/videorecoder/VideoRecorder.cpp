@@ -48,6 +48,8 @@ constexpr qint64 kSoundPollUs = 2000;
 // How fast the picture's clock may fall back against the sound's: 1 ms a
 // second, ten times what two clocks' crystals drift apart.
 constexpr qint64 kSoundClockFallUsPerSecond = 1000;
+// Sound this late against the picture's clock follows a pause in it.
+constexpr qint64 kSoundPauseUs = 300000;
 // The first sound is placed in time once this fraction of a second of it is
 // here: long enough that some of it was taken as soon as it came, although
 // the loop's first pictures are slow (the encoder and filters starting).
@@ -891,9 +893,26 @@ bool VideoRecorder::encodeAudioPacket()
             anchorSound();
         return true;
     }
+    // Sound that ends far behind the picture's clock comes after a pause
+    // (the phone sent nothing, or its silence was dropped on the way): the
+    // pause is filled with silence, so what follows stays with its picture
+    // and the picture need not wait for sound.
+    const qint64 clock = av_rescale(elapsedUs() + m_soundOffsetUs, ctx->sample_rate, 1000000);
+    const qint64 behind = clock - (audioPosition() + samples);
+    if (behind > av_rescale(kSoundPauseUs, ctx->sample_rate, 1000000)) {
+        qDebug() << "Recorder: no sound for" << behind * 1000 / ctx->sample_rate << "ms, filled with silence";
+        addSilence(behind);
+    }
     convertSound(reinterpret_cast<const uint8_t*>(item->data), samples);
     followSoundClock(ctx->sample_rate);
     return true;
+}
+
+void VideoRecorder::addSilence(qint64 samples)
+{
+    static const QByteArray silence(4096 * 4, '\0');
+    for (qint64 left = samples; left > 0; left -= 4096)
+        convertSound(reinterpret_cast<const uint8_t*>(silence.constData()), static_cast<int>(qMin<qint64>(left, 4096)));
 }
 
 void VideoRecorder::anchorSound()
@@ -916,9 +935,7 @@ void VideoRecorder::anchorSound()
     // sound. AVI has no way to start a track later, and players that skip
     // MP4's edit lists would play the sound early.
     m_audioStart = 0;
-    const QByteArray silence(4096 * 4, '\0');
-    for (qint64 left = qMax<qint64>(0, start); left > 0; left -= 4096)
-        convertSound(reinterpret_cast<const uint8_t*>(silence.constData()), static_cast<int>(qMin<qint64>(left, 4096)));
+    addSilence(qMax<qint64>(0, start));
     for (const PendingSound& p : m_pendingSound) {
         const int samples = p.pcm.size() / 4;
         const int skip = static_cast<int>(qMin<qint64>(cut, samples));

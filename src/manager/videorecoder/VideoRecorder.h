@@ -27,8 +27,9 @@
 // recorder that falls behind its clock skips frame numbers. Sound is taken
 // from the audio socket's record queue and cut into the encoder's frames;
 // its first half second fixes where the sound begins, and the track is
-// filled with silence from the start of the picture to there. Without any
-// sound for 5 s the recording goes on as picture only. At the end both
+// filled with silence from the start of the picture to there and over any
+// pause in the sound. Without any sound for 5 s the recording goes on as
+// picture only. At the end both
 // encoders are drained, so the last frames and sound reach the file; every
 // packet is rescaled from its encoder's time base to its stream's before
 // it is written.
@@ -236,6 +237,7 @@ private:
     // Stamps the first sound and encodes what was held for it.
     void anchorSound();
     void convertSound(const uint8_t* input, int samples);
+    void addSilence(qint64 samples);
     qint64 elapsedUs() const;
     qint64 audioPosition() const; // samples, from the first sound's stamp on
     void releaseAfterLoop();
