@@ -1,4 +1,5 @@
 #include "VAlarmDialog.h"
+#include "WidgetsLog.h"
 #include "ui_VAlarmDialog.h"
 
 #include <QDebug>
@@ -89,7 +90,7 @@ void VAlarmDialog::moveCenter()
     if (screen)
         target = screen->availableGeometry();
     if (target.isEmpty()) {
-        qWarning() << "getScreenRect is empty";
+        qCWarning(lcWidgets) << "getScreenRect is empty";
         return;
     }
     move(target.center() - QRect(0, 0, width(), height()).center());

@@ -1,5 +1,4 @@
-#ifndef VALARMDIALOG_H
-#define VALARMDIALOG_H
+#pragma once
 
 #include <QDialog>
 #include <QPoint>
@@ -40,5 +39,3 @@ private:
     Ui::VAlarmDialog* ui;
     QPoint m_dragOffset;
 };
-
-#endif // VALARMDIALOG_H

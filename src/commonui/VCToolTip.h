@@ -1,5 +1,4 @@
-#ifndef VCTOOLTIP_H
-#define VCTOOLTIP_H
+#pragma once
 
 #include <QSize>
 #include <QPoint>
@@ -31,5 +30,3 @@ private:
     QLabel* m_label;
     int m_timerId = 0;
 };
-
-#endif // VCTOOLTIP_H

@@ -1,5 +1,4 @@
-#ifndef VCLOSEBUTTON_H
-#define VCLOSEBUTTON_H
+#pragma once
 
 #include <QPushButton>
 
@@ -11,5 +10,3 @@ class VCloseButton : public QPushButton
 public:
     VCloseButton(QWidget* parent, int type);
 };
-
-#endif // VCLOSEBUTTON_H

@@ -1,5 +1,4 @@
-#ifndef VCYCLEPROGRESS_H
-#define VCYCLEPROGRESS_H
+#pragma once
 
 #include <QLabel>
 #include <QPixmap>
@@ -31,5 +30,3 @@ private:
     QPixmap m_image;
     double m_angle = 0.0;
 };
-
-#endif // VCYCLEPROGRESS_H

@@ -1,5 +1,4 @@
-#ifndef VPUSHBUTTON_H
-#define VPUSHBUTTON_H
+#pragma once
 
 #include <QPushButton>
 
@@ -11,5 +10,3 @@ class VPushButton : public QPushButton
 public:
     explicit VPushButton(QWidget* parent);
 };
-
-#endif // VPUSHBUTTON_H

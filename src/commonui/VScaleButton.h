@@ -1,5 +1,4 @@
-#ifndef VSCALEBUTTON_H
-#define VSCALEBUTTON_H
+#pragma once
 
 #include <QPushButton>
 
@@ -29,5 +28,3 @@ private:
     int m_lastX = 0;
     int m_lastY = 0;
 };
-
-#endif // VSCALEBUTTON_H

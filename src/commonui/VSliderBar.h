@@ -1,5 +1,4 @@
-#ifndef VSLIDERBAR_H
-#define VSLIDERBAR_H
+#pragma once
 
 #include <QWidget>
 
@@ -44,5 +43,3 @@ private:
     int m_margin = 18;
     int m_progress = 0;
 };
-
-#endif // VSLIDERBAR_H

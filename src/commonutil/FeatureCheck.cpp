@@ -1,4 +1,5 @@
 #include "FeatureCheck.h"
+#include "FoundationLog.h"
 
 #include "SettingConfig.h"
 #include "Utils.h"
@@ -46,7 +47,7 @@ void FeatureCheck::analysisMessage(QString& json,
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
     if (err.error != QJsonParseError::NoError) {
-        qWarning() << QString("FeatureCheck analysisMessage json error: %1").arg(err.errorString());
+        qCWarning(lcFoundation) << QString("FeatureCheck analysisMessage json error: %1").arg(err.errorString());
         return;
     }
     const QJsonObject obj = doc.object();
@@ -85,7 +86,7 @@ void FeatureCheck::analysisMessage(QString& json,
     if (obj.contains("limit60")) {
         const QJsonValue v = obj.value("limit60");
         const QString text = v.isString() ? v.toString() : QStringLiteral("0");
-        qDebug() << (QString("analysisMessage limit60 value:") + text);
+        qCDebug(lcFoundation) << (QString("analysisMessage limit60 value:") + text);
         cfg->isSupportFpsLimitFeature = (v.isString() && v.toString() == "1");
     }
     cfg->isSupportBitAndSound = obj.contains("supportBitAndSounce");

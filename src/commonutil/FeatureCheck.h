@@ -1,5 +1,4 @@
-#ifndef FEATURECHECK_H
-#define FEATURECHECK_H
+#pragma once
 
 #include <QObject>
 #include <QString>
@@ -27,5 +26,3 @@ public:
     // The phone models that are told about a protocol mismatch.
     static bool isMismatchReportedModel(const QString& model);
 };
-
-#endif // FEATURECHECK_H

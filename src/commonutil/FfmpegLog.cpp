@@ -1,4 +1,5 @@
 #include "FfmpegLog.h"
+#include "FoundationLog.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -25,16 +26,16 @@ void FfmpegLog::forward(const char* prefix, int level, const char* fmt, va_list 
     case AV_LOG_FATAL:
         // Logged, but not at Qt's fatal level: that would abort the program
         // for a message about one stream.
-        qCritical("%s", qUtf8Printable(message));
+        qCCritical(lcFoundation, "%s", qUtf8Printable(message));
         break;
     case AV_LOG_ERROR:
-        qCritical("%s", qUtf8Printable(message));
+        qCCritical(lcFoundation, "%s", qUtf8Printable(message));
         break;
     case AV_LOG_WARNING:
-        qWarning("%s", qUtf8Printable(message));
+        qCWarning(lcFoundation, "%s", qUtf8Printable(message));
         break;
     default:
-        qInfo("%s", qUtf8Printable(message));
+        qCInfo(lcFoundation, "%s", qUtf8Printable(message));
         break;
     }
 }

@@ -1,4 +1,5 @@
 #include "HttpClient.h"
+#include "FoundationLog.h"
 
 #include <QDebug>
 #include <QHash>
@@ -119,7 +120,7 @@ void HttpClient::execute(bool post, Callback success, Callback fail, const char*
 
     const QUrl url(d->url, QUrl::TolerantMode);
     if (!isAllowedUrl(url)) {
-        qWarning() << "HttpClient refused the address: only https, or http to this computer, is sent";
+        qCWarning(lcFoundation) << "HttpClient refused the address: only https, or http to this computer, is sent";
         // Still later, never inside the call, like every other outcome.
         QTimer::singleShot(0, [pending] { pending->failWith(QStringLiteral("address refused")); });
         return;
@@ -163,7 +164,7 @@ void HttpClient::execute(bool post, Callback success, Callback fail, const char*
             pending->failWith(reply->errorString());
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, manager, pending] {
-        qDebug() << "execute finished error message:" << reply->error();
+        qCDebug(lcFoundation) << "execute finished error message:" << reply->error();
         if (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > kMaxAnswerBytes)
             pending->failWith(QStringLiteral("answer too large")); // it all came in one piece
         else if (reply->error() == QNetworkReply::NoError)

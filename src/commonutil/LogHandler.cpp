@@ -1,5 +1,7 @@
 #include "LogHandler.h"
 
+#include "FoundationLog.h"
+
 #include "SaveLogMsg.h"
 
 #include <QCoreApplication>
@@ -50,6 +52,8 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
 
 void installLogMessageHandler()
 {
+    // The verbose lines stay out until the debug switch is turned on.
+    LogSwitch::applyDebugSwitch(false);
     const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
     if (previous != logMessageHandler)
         gPreviousHandler = previous;

@@ -1,4 +1,5 @@
 #include "QAESEncryption.h"
+#include "FoundationLog.h"
 
 #include <QDebug>
 
@@ -110,11 +111,11 @@ QByteArray QAESEncryption::expandKey(const QByteArray& key) const
 bool QAESEncryption::checkInputs(const QByteArray& key, const QByteArray& iv, const char* operation) const
 {
     if (key.size() < 4 * m_nk) {
-        qWarning("QAESEncryption %s refused: the key has %d bytes, %d needed", operation, int(key.size()), 4 * m_nk);
+        qCWarning(lcFoundation, "QAESEncryption %s refused: the key has %d bytes, %d needed", operation, int(key.size()), 4 * m_nk);
         return false;
     }
     if (m_mode != ECB && iv.size() != kBlockLen) {
-        qWarning("QAESEncryption %s refused: the initialisation vector has %d bytes, %d needed", operation,
+        qCWarning(lcFoundation, "QAESEncryption %s refused: the initialisation vector has %d bytes, %d needed", operation,
                  int(iv.size()), kBlockLen);
         return false;
     }
@@ -189,7 +190,7 @@ QByteArray QAESEncryption::decode(const QByteArray& rawText, const QByteArray& k
         return QByteArray();
     // Encode always writes whole blocks; anything else is truncated or forged.
     if (rawText.size() % kBlockLen != 0) {
-        qWarning("QAESEncryption decode refused: %d bytes is not a whole number of blocks", int(rawText.size()));
+        qCWarning(lcFoundation, "QAESEncryption decode refused: %d bytes is not a whole number of blocks", int(rawText.size()));
         return QByteArray();
     }
     const QByteArray expKey = expandKey(key);

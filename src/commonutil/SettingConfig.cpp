@@ -1,4 +1,5 @@
 #include "SettingConfig.h"
+#include "FoundationLog.h"
 
 #include "GamePackageList.h"
 
@@ -238,7 +239,7 @@ void SettingConfig::setSharpness(float v) { setValue(Key::Sharpness, v); }
 bool SettingConfig::getSingleWindow() const { return value(Key::SingleWindow).toBool(); }
 void SettingConfig::setSingleWindow(bool v)
 {
-    qDebug() << "setSingleWindow singleWindow:" << v;
+    qCDebug(lcFoundation) << "setSingleWindow singleWindow:" << v;
     setValue(Key::SingleWindow, v);
 }
 float SettingConfig::getSaturation() const { return value(Key::Saturation).toFloat(); }
@@ -254,7 +255,8 @@ void SettingConfig::setVideoContent(bool v) { setValue(Key::VideoContent, v); }
 void SettingConfig::setDebugMode(bool debug)
 {
     isDebug = debug;
-    qDebug() << " setDebugMode isDebug = " << debug;
+    LogSwitch::applyDebugSwitch(debug);
+    qCDebug(lcFoundation) << " setDebugMode isDebug = " << debug;
 }
 bool SettingConfig::isDebugMode() const { return isDebug; }
 void SettingConfig::setIsGame(bool game) { isGameFlag = game; }
@@ -274,7 +276,7 @@ void SettingConfig::setPhoneRefreshRate(int rate)
 {
     if (rate > 0)
         phoneRefreshRate = rate;
-    qDebug() << " setPhoneRefreshRate  rate = " << rate;
+    qCDebug(lcFoundation) << " setPhoneRefreshRate  rate = " << rate;
 }
 int SettingConfig::getVideoContainerFlag() const { return 0; }
 
@@ -286,14 +288,24 @@ QString SettingConfig::readToolText(const char* name, const QString& defaultValu
     return m_tool.settings->value(QLatin1String(kGroup) + QLatin1String(name), defaultValue).toString();
 }
 
+QString SettingConfig::defaultLocalAesKey()
+{
+    return QStringLiteral("5d2e7c9f04a1b6e3");
+}
+
+QString SettingConfig::defaultLocalAesIv()
+{
+    return QStringLiteral("Pw4nHt81dY6qRz3c");
+}
+
 QString SettingConfig::getLocalAesKey() const
 {
-    return readToolText("LocalAesKey", QStringLiteral("5d2e7c9f04a1b6e3"));
+    return readToolText("LocalAesKey", defaultLocalAesKey());
 }
 
 QString SettingConfig::getLocalAesIv() const
 {
-    return readToolText("LocalAesIv", QStringLiteral("Pw4nHt81dY6qRz3c"));
+    return readToolText("LocalAesIv", defaultLocalAesIv());
 }
 
 QString SettingConfig::getServerAesKey() const { return readToolText("ServerAesKey", QString()); }

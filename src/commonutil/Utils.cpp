@@ -1,4 +1,5 @@
 #include "Utils.h"
+#include "FoundationLog.h"
 
 #include "DesktopEntries.h"
 #include "LinuxCpuInfo.h"
@@ -106,7 +107,7 @@ QPair<int, int> Utils::getCpuCoreCount()
 
 bool Utils::isLowComputer()
 {
-    qDebug() << "isLowComputer:" << qMakePair(cpuCores, cpuLogicalProcessors);
+    qCDebug(lcFoundation) << "isLowComputer:" << qMakePair(cpuCores, cpuLogicalProcessors);
     return cpuCores < 6 || cpuLogicalProcessors < 12;
 }
 
@@ -368,12 +369,17 @@ QString Utils::ByteArrayToHexString(QByteArray data)
 QByteArray Utils::HexStringToByteArray(QString& hex)
 {
     hex = hex.trimmed();
-    // One blank after every pair, at positions 2, 5, 8, ...: (len/2 + 1/2)
-    // rounded half up, minus one, which is len/2 in whole numbers.
-    const int blanks = hex.length() / 2;
-    for (int i = 0, position = 2; i < blanks; ++i, position += 3)
-        hex.insert(position, QLatin1Char(' '));
-    hex = hex.simplified();
+    // One blank after every pair of characters. Built in one pass: inserting
+    // the blanks one by one moves the rest of the text each time, which takes
+    // minutes for a file of a few megabytes.
+    QString spaced;
+    spaced.reserve(hex.length() + hex.length() / 2);
+    for (int i = 0; i < hex.length(); ++i) {
+        spaced.append(hex.at(i));
+        if (i % 2 == 1)
+            spaced.append(QLatin1Char(' '));
+    }
+    hex = spaced.simplified();
 
     QByteArray bytes;
     const QStringList pieces = hex.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -383,7 +389,7 @@ QByteArray Utils::HexStringToByteArray(QString& hex)
         if (ok)
             bytes.append(char(value & 0xFF));
         else
-            qDebug() << "HexStringToByteArray: not a valid hexadecimal character" << piece;
+            qCDebug(lcFoundation) << "HexStringToByteArray: not a valid hexadecimal character" << piece;
     }
     return bytes;
 }
@@ -417,7 +423,7 @@ QString Utils::dCard()
     QStringList descriptions;
     const QList<PciGraphicsAdapters::Adapter> adapters = PciGraphicsAdapters().adapters();
     for (const PciGraphicsAdapters::Adapter& adapter : adapters) {
-        qDebug() << "Utils dCard:" << adapter.description;
+        qCDebug(lcFoundation) << "Utils dCard:" << adapter.description;
         descriptions.append(adapter.description);
     }
     return joinAdapterDescriptions(descriptions);
@@ -508,7 +514,7 @@ void Utils::killAdbProcess()
     const ProcessTable table;
     const QList<ProcessTable::Process> victims = table.find(bridgeProcessNames(), uint(::getuid()));
     for (const ProcessTable::Process& process : victims)
-        qDebug() << "Kill channel process" << process.name << process.pid;
+        qCDebug(lcFoundation) << "Kill channel process" << process.name << process.pid;
     table.terminate(victims, kKillGraceMs);
 }
 
@@ -516,7 +522,7 @@ int Utils::CheckProcessModule()
 {
     const std::optional<bool> hooked = ProcessModules().anyPathContains(QStringLiteral("graphics-hook"));
     if (!hooked) {
-        qDebug() << "Get process shortcut failed";
+        qCDebug(lcFoundation) << "Get process shortcut failed";
         return 0;
     }
     return *hooked ? 1 : 0;
@@ -561,7 +567,7 @@ bool Utils::isInstallTencent()
     const QStringList names = DesktopEntries().names();
     for (const QString& name : names) {
         if (name.contains(assistant, Qt::CaseInsensitive)) {
-            qDebug() << "Install tencent live";
+            qCDebug(lcFoundation) << "Install tencent live";
             return true;
         }
     }
@@ -587,7 +593,7 @@ QString Utils::encryptText(QString text)
     const QByteArray key = normalizeKey(gLocalAesKey).toUtf8();
     const QByteArray iv = normalizeKey(gLocalAesIv).toUtf8();
     if (key.size() != 16 || iv.size() != 16) {
-        qWarning() << "encryptText: LocalAesKey and LocalAesIv in config.ini must be 16 bytes each";
+        qCWarning(lcFoundation) << "encryptText: LocalAesKey and LocalAesIv in config.ini must be 16 bytes each";
         return QString();
     }
     QAESEncryption aes(QAESEncryption::AES_128, QAESEncryption::CBC, QAESEncryption::PKCS7);

@@ -1,4 +1,5 @@
 #include "VersionCheck.h"
+#include "FoundationLog.h"
 
 #include "ConfigText.h"
 #include "HttpClient.h"
@@ -49,7 +50,7 @@ bool VersionCheck::serverKeyPair(QByteArray* key, QByteArray* iv)
     *key = Utils::normalizeKey(gServerAesKey).toUtf8();
     *iv = Utils::normalizeKey(gAuthTokenId).toUtf8();
     if (key->size() != 16 || iv->size() != 16) {
-        qWarning() << "Version check: ServerAesKey and AuthTokenId in config.ini must be 16 bytes each";
+        qCWarning(lcFoundation) << "Version check: ServerAesKey and AuthTokenId in config.ini must be 16 bytes each";
         return false;
     }
     return true;
@@ -60,7 +61,7 @@ QString VersionCheck::parameterText(const QString& version, qint64 nowMs)
     SettingConfig* config = SettingConfig::getInstance();
     const QString toolVersion = config->getToolVersion(version);
     const QString configVersion = config->getConfigVersion(version);
-    qDebug() << "getCallerPara toolVersion:" << toolVersion << ",configVersion:" << configVersion;
+    qCDebug(lcFoundation) << "getCallerPara toolVersion:" << toolVersion << ",configVersion:" << configVersion;
     // Both stamps from the same moment. Joined, not formatted, so a
     // configured value cannot take the place of a placeholder.
     return QLatin1String("time=") + QString::number(nowMs) + QLatin1String("&tool_version_code=") + toolVersion +
@@ -85,7 +86,7 @@ VersionCheck::Result VersionCheck::analyse(const QString& version, const QString
         return Result::CouldNotCheck;
     // Refused before conversion: the converter logs every piece it skips.
     if (!isHexText(reply)) {
-        qDebug() << "FeatureCheck analysisMessage: the answer is not hexadecimal text";
+        qCDebug(lcFoundation) << "FeatureCheck analysisMessage: the answer is not hexadecimal text";
         return Result::CouldNotCheck;
     }
     SettingConfig* config = SettingConfig::getInstance();
@@ -98,21 +99,21 @@ VersionCheck::Result VersionCheck::analyse(const QString& version, const QString
     QString hex = reply;
     const QByteArray cipher = Utils::HexStringToByteArray(hex);
     if (cipher.isEmpty() || cipher.size() % 16 != 0) {
-        qDebug() << "FeatureCheck analysisMessage: the answer is not whole cipher blocks";
+        qCDebug(lcFoundation) << "FeatureCheck analysisMessage: the answer is not whole cipher blocks";
         return Result::CouldNotCheck;
     }
     QAESEncryption aes(QAESEncryption::AES_128, QAESEncryption::CBC, QAESEncryption::PKCS7);
     bool paddingOk = false;
     const QByteArray plain = aes.removePadding(aes.decode(cipher, key, iv), &paddingOk);
     if (!paddingOk) {
-        qDebug() << "FeatureCheck analysisMessage: the answer does not decrypt";
+        qCDebug(lcFoundation) << "FeatureCheck analysisMessage: the answer does not decrypt";
         return Result::CouldNotCheck;
     }
 
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(plain.mid(8), &error);
     if (error.error != QJsonParseError::NoError) {
-        qDebug() << QStringLiteral("FeatureCheck analysisMessage json error: %1").arg(error.errorString());
+        qCDebug(lcFoundation) << QStringLiteral("FeatureCheck analysisMessage json error: %1").arg(error.errorString());
         return Result::CouldNotCheck;
     }
     const QJsonObject object = doc.object();
@@ -149,7 +150,7 @@ void VersionCheck::start(const QString& version, QObject* context, std::function
     const QString parameters = url.isEmpty() ? QString() : callerParameters(version);
     if (url.isEmpty() || parameters.isEmpty()) {
         if (url.isEmpty())
-            qDebug() << "Version check: no VersionCheckUrl in config.ini";
+            qCDebug(lcFoundation) << "Version check: no VersionCheckUrl in config.ini";
         QTimer::singleShot(0, context ? context : QCoreApplication::instance(), [finish] {
             (*finish)(Result::CouldNotCheck);
         });
@@ -163,7 +164,7 @@ void VersionCheck::start(const QString& version, QObject* context, std::function
     client.sendPost(
         [finish, version](const QString& answer) { (*finish)(analyse(version, answer)); },
         [finish](const QString& error) {
-            qDebug() << "HttpClient Post repsponse error:" << error;
+            qCDebug(lcFoundation) << "HttpClient Post repsponse error:" << error;
             (*finish)(Result::CouldNotCheck);
         },
         "UTF-8", context);

@@ -1,4 +1,5 @@
 #include "WindowDeviceInfo.h"
+#include "FoundationLog.h"
 
 #include "Utils.h"
 
@@ -60,7 +61,7 @@ int WindowDeviceInfo::getRefreshRate()
 {
     refreshCache();
     const int rate = gCachedRefreshRate.load();
-    qDebug() << " WindowDeviceInfo refreshRate == " << rate;
+    qCDebug(lcFoundation) << " WindowDeviceInfo refreshRate == " << rate;
     return rate;
 }
 

@@ -1,6 +1,7 @@
 // Entry point of Solvane Studio.
 
 #include "GamePackageList.h"
+#include "KeyMappingSetup.h"
 #include "LogHandler.h"
 #include "SettingConfig.h"
 #include "VideoLogoPath.h"
@@ -9,6 +10,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcProgram, "qvx.program")
 
 int main(int argc, char* argv[])
 {
@@ -16,17 +20,18 @@ int main(int argc, char* argv[])
     // watermark) is derived from them, and Qt on Linux reads no version from
     // the executable.
     QCoreApplication::setApplicationName(QStringLiteral("SolvaneStudio"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.5.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QVX_VERSION));
     initVideoLogoPath();
 
     initGamePackageList();
     installLogMessageHandler();
+    installKeyMapping();
 
     QApplication app(argc, argv);
     // Qt's screens belong to this thread; read them once here, so probes
     // asked on worker threads get this desktop's values from the start.
     WindowDeviceInfo::refreshCache();
-    qInfo() << "Solvane Studio" << QCoreApplication::applicationVersion()
+    qCInfo(lcProgram) << "Solvane Studio" << QCoreApplication::applicationVersion()
             << "started; the main window is not part of this build yet.";
     const int code = 0;
     // The stores write on their own schedule; make sure nothing is lost at exit.

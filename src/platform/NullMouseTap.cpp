@@ -1,4 +1,5 @@
 #include "NullMouseTap.h"
+#include "FoundationLog.h"
 
 #include <QDebug>
 
@@ -7,5 +8,5 @@ void NullMouseTap::setCursorClip(QRect rect, bool enable)
     if (clipAction(rect, enable) != ClipAction::Confine || m_reported)
         return;
     m_reported = true;
-    qInfo() << "MouseTap: cursor confinement is unsupported on this desktop";
+    qCInfo(lcFoundation) << "MouseTap: cursor confinement is unsupported on this desktop";
 }

@@ -1,4 +1,5 @@
 #include "X11MouseTap.h"
+#include "FoundationLog.h"
 
 #include <QDebug>
 
@@ -36,7 +37,7 @@ void X11MouseTap::initTap()
     if (!barriers) {
         if (display)
             XCloseDisplay(display);
-        qInfo() << "MouseTap: cursor confinement is unsupported (no X server with XFixes 5)";
+        qCInfo(lcFoundation) << "MouseTap: cursor confinement is unsupported (no X server with XFixes 5)";
         m_reported = true;
         return;
     }
@@ -70,7 +71,7 @@ void X11MouseTap::setCursorClip(QRect rect, bool enable)
     if (!m_display) {
         if (action == ClipAction::Confine && !m_reported) {
             m_reported = true;
-            qInfo() << "MouseTap: cursor confinement is unsupported on this desktop";
+            qCInfo(lcFoundation) << "MouseTap: cursor confinement is unsupported on this desktop";
         }
         return;
     }
@@ -106,7 +107,7 @@ void X11MouseTap::setCursorClip(QRect rect, bool enable)
     XSync(m_display, False);
     XSetErrorHandler(previousHandler);
     if (gBarrierErrors) {
-        qWarning() << "MouseTap: the X server refused the cursor confinement to" << rect;
+        qCWarning(lcFoundation) << "MouseTap: the X server refused the cursor confinement to" << rect;
         freeBarriers();
         return;
     }

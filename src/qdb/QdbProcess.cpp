@@ -1,4 +1,5 @@
 #include "QdbProcess.h"
+#include "SessionLog.h"
 
 #include "SettingConfig.h"
 
@@ -22,11 +23,6 @@ bool isExistingFile(const QString& path)
 QString absolutePath(const QString& path)
 {
     return QFileInfo(path).absoluteFilePath();
-}
-
-bool debugOn()
-{
-    return SettingConfig::getInstance()->isDebugMode();
 }
 
 } // namespace
@@ -83,7 +79,7 @@ void QdbProcess::runCommand(const QString& serial, const QStringList& args)
 
     const QString program = adbPath();
     if (state() != QProcess::NotRunning) {
-        qWarning().noquote() << "QdbProcess: previous command still running, not started:" << argv.join(' ');
+        qCWarning(lcSession).noquote() << "QdbProcess: previous command still running, not started:" << argv.join(' ');
         return;
     }
     m_finalReported = false;
@@ -164,19 +160,16 @@ void QdbProcess::onReadyReadStandardError()
         m_isStarting = true;
     if (chunk.contains("started"))
         m_isStarting = false;
-    if (debugOn()) {
-        qWarning().noquote() << QStringLiteral("AdbProcess::readyReadStandardError error:%1 isStarting = %2")
-                                    .arg(QString::fromUtf8(chunk).trimmed(),
-                                         m_isStarting ? QStringLiteral("true") : QStringLiteral("false"));
-    }
+    qCWarning(lcSessionVerbose).noquote() << QStringLiteral("AdbProcess::readyReadStandardError error:%1 isStarting = %2")
+                                                 .arg(QString::fromUtf8(chunk).trimmed(),
+                                                      m_isStarting ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void QdbProcess::onReadyReadStandardOutput()
 {
     const QByteArray chunk = readAllStandardOutput();
     m_standardOutput += chunk;
-    if (debugOn())
-        qDebug().noquote() << QStringLiteral("AdbProcess::out:%1").arg(QString::fromUtf8(chunk).trimmed());
+    qCDebug(lcSessionVerbose).noquote() << QStringLiteral("AdbProcess::out:%1").arg(QString::fromUtf8(chunk).trimmed());
 }
 
 void QdbProcess::onStarted()
@@ -201,8 +194,7 @@ void QdbProcess::onErrorOccurred(QProcess::ProcessError error)
 
 void QdbProcess::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    if (debugOn())
-        qDebug().noquote() << QStringLiteral("adb return %1 exit status %2").arg(exitCode).arg(int(exitStatus));
+    qCDebug(lcSessionVerbose).noquote() << QStringLiteral("adb return %1 exit status %2").arg(exitCode).arg(int(exitStatus));
     reportFinal(exitCode == 0 && exitStatus == QProcess::NormalExit ? AER_SUCCESS : AER_FAILED);
 }
 

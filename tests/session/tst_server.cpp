@@ -9,7 +9,9 @@
 #include "FakeAdb.h"
 #include "FakePhone.h"
 #include "Server.h"
+#include "DeviceInfoReader.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 #include "VideoSocket.h"
 #include "WindowDeviceInfo.h"
 
@@ -26,6 +28,8 @@
 #include <QThread>
 #include <QtTest>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +135,8 @@ private slots:
     void pushFails();
     void headerParsing_data();
     void headerParsing();
+    void headerSplitAcrossReads_data();
+    void headerSplitAcrossReads();
     void wirelessRoad();
     void wirelessRefusesOtherPeers();
     void wirelessPortTaken();
@@ -418,10 +424,13 @@ void TestServer::stopDuringPollRemovesForwardTunnel()
     FakeAdbRule jar = serverProcessRule();
     QVERIFY(m_adb->setRules({rule("reverse localabstract:qvxmirror", 1), jar}));
     QSignalSpy started(m_server.get(), &Server::serverStartResult);
+    Server::ConnectPollTiming fast;
+    fast.leadWaitMs = 100;
+    m_server->setConnectPollTiming(fast);
     m_server->start(usbParams());
     QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
     QVERIFY(m_server->connectTo());
-    QTest::qWait(1500); // at least one failed tick
+    QTRY_VERIFY_WITH_TIMEOUT(m_phone->connectionsAccepted() >= 6, 5000); // two failed ticks
     m_server->stop();
     QVERIFY(waitForCalls(4));
     QCOMPARE(m_adb->argvs().at(3), kRemoveForward);
@@ -445,10 +454,21 @@ void TestServer::forwardNoHeaderEndsAfterTwoSeries()
         if (ok)
             m_server->connectTo();
     });
+    // The poll's rule, not its pace, is under test: short waits.
+    Server::ConnectPollTiming fast;
+    fast.periodMs = 5;
+    fast.headerWaitMs = 20;
+    m_server->setConnectPollTiming(fast);
     m_server->start(usbParams());
-    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 150000);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 60000);
     QCOMPARE(connected.at(0).at(0).toBool(), false);
     QCOMPARE(started.count(), 2);
+    // Every tick connected its three sockets to the phone: 31 failed ticks
+    // in each of the two series, and none after the second.
+    const int connections = 3 * 2 * (Server::kMaxConnectTries + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_phone->connectionsAccepted(), connections, 5000);
+    QTest::qWait(200);
+    QCOMPARE(m_phone->connectionsAccepted(), connections);
     QVERIFY(waitForCalls(8));
     const QList<QStringList> calls = m_adb->argvs();
     QCOMPARE(calls.count(kReverse), 2);
@@ -869,6 +889,59 @@ void TestServer::wholeSessionBothWays()
     QCOMPARE(SettingConfig::getInstance()->deviceSize.load(), QSize(1080, 2400));
     QCOMPARE(package.at(0).at(0).toString(), QString("com.example.game"));
     QVERIFY(QTest::qWaitFor([&] { return receiver->isWatchdogActive(); }, 5000));
+}
+
+void TestServer::headerSplitAcrossReads_data()
+{
+    QTest::addColumn<QList<int>>("pieces");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("whole") << QList<int>{68} << 0 << true;
+    QTest::newRow("three pieces") << QList<int>{10, 20, 38} << 30 << true;
+    QList<int> bytes;
+    for (int i = 0; i < 68; ++i)
+        bytes << 1;
+    QTest::newRow("byte by byte") << bytes << 2 << true;
+    QTest::newRow("second half too late") << QList<int>{34, 34} << 600 << false;
+}
+
+// The phone's header can arrive in any number of TCP pieces: the reader
+// waits for all 68 bytes within its time, and gives up after it.
+void TestServer::headerSplitAcrossReads()
+{
+    QFETCH(QList<int>, pieces);
+    QFETCH(int, gapMs);
+    QFETCH(bool, ok);
+    std::unique_ptr<QTcpServer> listener;
+    std::unique_ptr<QTcpSocket> phone;
+    QVERIFY(TestSupport::connectLoopback(listener, phone));
+    std::unique_ptr<QTcpSocket> pc(listener->nextPendingConnection());
+    QVERIFY(pc);
+    const QByteArray header = QByteArray("Pixel 7").leftJustified(64, '\0') + QByteArray::fromHex("04380960");
+    // The phone writes on a thread of its own, straight to its socket, while
+    // this thread blocks in the reader.
+    const int fd = int(phone->socketDescriptor());
+    std::thread writer([fd, header, pieces, gapMs] {
+        int at = 0;
+        for (int n : pieces) {
+            if (at > 0)
+                QThread::msleep(gapMs);
+            if (::write(fd, header.constData() + at, size_t(n)) != n)
+                return;
+            at += n;
+        }
+    });
+    QString name;
+    QSize size;
+    if (!ok)
+        QTest::ignoreMessage(QtInfoMsg, "Could not retrieve device information");
+    const bool got = DeviceInfoReader::readDeviceInfo(pc.get(), Server::kHeaderWaitMs, name, size);
+    writer.join();
+    QCOMPARE(got, ok);
+    if (ok) {
+        QCOMPARE(name, QString("Pixel 7"));
+        QCOMPARE(size, QSize(1080, 2400));
+    }
 }
 
 QTEST_MAIN(TestServer)

@@ -1,4 +1,5 @@
 #include "PhoneReports.h"
+#include "SessionLog.h"
 
 #include "Controller.h"
 #include "DeivceInputConvertBase.h"
@@ -47,7 +48,7 @@ QString PhoneReports::mirrorCloseControlText()
 QString PhoneReports::versionText(const QString& applicationVersion)
 {
     const QStringList parts = applicationVersion.split('.', Qt::KeepEmptyParts);
-    qDebug() << "sendPCVersionNumText 0 :" << parts;
+    qCDebug(lcSession) << "sendPCVersionNumText 0 :" << parts;
     QJsonObject obj;
     if (parts.size() >= 3)
         obj.insert("solvane_studio_version", parts.at(0) + "." + parts.at(1) + "." + parts.at(2));

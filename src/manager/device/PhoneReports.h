@@ -1,5 +1,4 @@
-#ifndef PHONEREPORTS_H
-#define PHONEREPORTS_H
+#pragma once
 
 #include <QMap>
 #include <QSize>
@@ -66,5 +65,3 @@ public:
     // slots once they are built. GUI thread.
     static void startAfterConnectTask(Controller* controller, const AfterConnectInputs& in);
 };
-
-#endif // PHONEREPORTS_H

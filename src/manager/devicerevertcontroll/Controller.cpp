@@ -1,4 +1,5 @@
 #include "Controller.h"
+#include "SessionLog.h"
 
 #include "DeivceInputConvertBase.h"
 #include "DeviceInputConvertNormal.h"
@@ -117,7 +118,7 @@ KeyMapConverter* Controller::makeGameConverter()
 {
     KeyMapConverter* game = KeyMapConverter::create(this);
     if (!game)
-        qInfo() << "No key-map converter in this build; plain input";
+        qCInfo(lcSession) << "No key-map converter in this build; plain input";
     return game;
 }
 
@@ -269,7 +270,7 @@ void Controller::onBuryPointText(QString text)
 
 void Controller::onViewScaleText(QString text)
 {
-    qDebug() << "onViewScaleText message:" << text;
+    qCDebug(lcSession) << "onViewScaleText message:" << text;
     auto* msg = new DeviceControllMessage(DeviceControllMessage::ViewScaleText);
     msg->setShortTextData(text);
     postControllMsg(msg);
@@ -284,7 +285,7 @@ void Controller::onFocusInputTextChange(bool inputFocus)
 
 void Controller::onSettingValueText(QString text)
 {
-    qDebug() << "onSettingValueText message:" << text;
+    qCDebug(lcSession) << "onSettingValueText message:" << text;
     auto* msg = new DeviceControllMessage(DeviceControllMessage::LongText);
     msg->setLongTextData(text);
     postControllMsg(msg);

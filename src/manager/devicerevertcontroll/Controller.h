@@ -1,5 +1,4 @@
-#ifndef CONTROLLER_H
-#define CONTROLLER_H
+#pragma once
 
 #include "DeivceInputConvertBase.h"
 #include "DeviceControllMessage.h"
@@ -105,5 +104,3 @@ private:
     QPointer<DeivceInputConvertBase> m_converter;
     QPointer<KeyMapOverlay> m_keyContainer;
 };
-
-#endif // CONTROLLER_H

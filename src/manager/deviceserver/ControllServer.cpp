@@ -1,4 +1,5 @@
 #include "ControllServer.h"
+#include "SessionLog.h"
 
 #include "AudioSocket.h"
 #include "VideoSocket.h"
@@ -57,7 +58,7 @@ void ControllServer::incomingConnection(qintptr socketDescriptor)
 
     // Roles follow the order of arrival, so a stranger must not take one.
     if (!acceptPeer(socket->peerAddress())) {
-        qWarning() << "Refused a connection from" << socket->peerAddress().toString()
+        qCWarning(lcSession) << "Refused a connection from" << socket->peerAddress().toString()
                    << "while waiting for" << m_peer.toString();
         socket->abort();
         delete socket;

@@ -1,5 +1,4 @@
-#ifndef CONTROLLSERVER_H
-#define CONTROLLSERVER_H
+#pragma once
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -37,5 +36,3 @@ private:
     bool m_pushMode = false;
     QHostAddress m_peer; // null until the first connection
 };
-
-#endif // CONTROLLSERVER_H

@@ -1,4 +1,5 @@
 #include "DeviceInfoReader.h"
+#include "SessionLog.h"
 
 #include "Server.h"
 
@@ -23,7 +24,7 @@ bool DeviceInfoReader::readDeviceInfo(QTcpSocket* socket, int waitMs, QString& d
     }
     const QByteArray header = socket->read(Server::kDeviceInfoSize);
     if (header.size() < Server::kDeviceInfoSize) {
-        qInfo() << "Could not retrieve device information";
+        qCInfo(lcSession) << "Could not retrieve device information";
         return false;
     }
     return Server::parseDeviceInfo(header, deviceName, size);

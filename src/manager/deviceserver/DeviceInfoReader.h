@@ -1,5 +1,4 @@
-#ifndef DEVICEINFOREADER_H
-#define DEVICEINFOREADER_H
+#pragma once
 
 #include <QObject>
 #include <QPointer>
@@ -33,5 +32,3 @@ signals:
 private:
     QPointer<QTcpSocket> m_socket;
 };
-
-#endif // DEVICEINFOREADER_H

@@ -1,9 +1,10 @@
 #include "Server.h"
+#include "SessionLog.h"
 
 #include "AudioSocket.h"
 #include "DeviceInfoReader.h"
 #include "SettingConfig.h"
-#include "VAlarmDialog.h"
+#include "UserPrompt.h"
 #include "VideoSocket.h"
 #include "WindowDeviceInfo.h"
 
@@ -30,7 +31,7 @@ QString shellWord(const QString& value, const QString& fallback, const char* key
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9._/:=,+-]+$"));
     if (safe.match(value).hasMatch())
         return value;
-    qWarning() << "Setting" << key << "is not a plain word; using" << fallback;
+    qCWarning(lcSession) << "Setting" << key << "is not a plain word; using" << fallback;
     return fallback;
 }
 
@@ -123,8 +124,7 @@ void Server::restartStartTimeout()
 bool Server::startServerByStep()
 {
     SettingConfig* cfg = SettingConfig::getInstance();
-    if (cfg->isDebug)
-        qDebug() << "startServerByStep m_serverStartStep = " << m_serverStartStep;
+    qCDebug(lcSessionVerbose) << "startServerByStep m_serverStartStep = " << m_serverStartStep;
     bool ok = false;
     bool reported = false;
     switch (m_serverStartStep) {
@@ -220,8 +220,7 @@ bool Server::execute()
 bool Server::executeClient()
 {
     const QStringList args = activityArguments();
-    if (SettingConfig::getInstance()->isDebug)
-        qDebug() << "args == " << args;
+    qCDebug(lcSessionVerbose) << "args == " << args;
     freshProcess(m_serverProcess)->runCommand(m_params.serial, args);
     restartStartTimeout();
     return true;
@@ -231,7 +230,7 @@ bool Server::onWirelessConnect()
 {
     m_controllServer.setMaxPendingConnections(3);
     if (!m_controllServer.listen(QHostAddress::Any, m_params.localPort)) {
-        qCritical() << QString("Could not listen on port %1").arg(m_params.localPort)
+        qCCritical(lcSession) << QString("Could not listen on port %1").arg(m_params.localPort)
                     << m_controllServer.errorString();
         m_serverStartStep = SSS_NULL;
         emit serverStartResult(false);
@@ -296,7 +295,7 @@ void Server::onWorkProcessResult(QdbProcess::ADB_EXEC_RESULT processResult)
                 }
                 startServerByStep();
             } else {
-                qCritical() << "adb push failed";
+                qCCritical(lcSession) << "adb push failed";
                 m_serverStartStep = SSS_NULL;
                 emit serverStartResult(false);
             }
@@ -311,12 +310,12 @@ void Server::onWorkProcessResult(QdbProcess::ADB_EXEC_RESULT processResult)
                     m_serverStartStep = m_params.pushServerJar ? SSS_EXECUTE_SERVER : SSS_EXECUTE_CLIENT;
                     startServerByStep();
                 } else {
-                    qCritical() << QString("Could not listen on port %1").arg(m_params.localPort)
+                    qCCritical(lcSession) << QString("Could not listen on port %1").arg(m_params.localPort)
                                 << m_controllServer.errorString();
                     failStart();
                 }
             } else {
-                qCritical() << "adb reverse failed";
+                qCCritical(lcSession) << "adb reverse failed";
                 m_tunnelForward = true;
                 m_serverStartStep = SSS_ENABLE_TUNNEL_FORWARD;
                 startServerByStep();
@@ -329,7 +328,7 @@ void Server::onWorkProcessResult(QdbProcess::ADB_EXEC_RESULT processResult)
                 m_serverStartStep = SSS_EXECUTE_SERVER;
                 startServerByStep();
             } else {
-                qCritical() << "adb forward failed";
+                qCCritical(lcSession) << "adb forward failed";
                 m_serverStartStep = SSS_NULL;
                 emit serverStartResult(false);
             }
@@ -349,7 +348,7 @@ void Server::onWorkProcessResult(QdbProcess::ADB_EXEC_RESULT processResult)
                 emit serverStartResult(true);
             } else if (processResult == QdbProcess::AER_PROCESS_ERROR
                        || processResult == QdbProcess::AER_NOT_STARTABLE) {
-                qCritical() << "adb shell start server failed";
+                qCCritical(lcSession) << "adb shell start server failed";
                 failStart();
             }
             break;
@@ -391,19 +390,14 @@ void Server::startTimeOut()
 {
     stopTimer(m_startTimeOutTimer);
     SettingConfig* cfg = SettingConfig::getInstance();
-    qDebug() << "startTimeOut isConnect:" << bool(cfg->isConnect);
+    qCDebug(lcSession) << "startTimeOut isConnect:" << bool(cfg->isConnect);
     if (cfg->isConnect || cfg->isDeviceReplugged || m_connected)
         return;
 
     // The question runs a nested event loop: the session may end (and this
     // Server be deleted) while it is open.
     QPointer<Server> self(this);
-    int answer;
-    {
-        VAlarmDialog dialog(0, nullptr);
-        dialog.setMessage(tr("Connection timeout, try again?"));
-        answer = dialog.exec();
-    }
+    const int answer = UserPrompt::ask(0, tr("Connection timeout, try again?"));
     if (!self)
         return;
     if (cfg->isConnect || m_connected)
@@ -445,7 +439,7 @@ void Server::stop()
         disconnect(this, &Server::closeSingal, nullptr, nullptr);
     }
     if (m_controlSocket) {
-        qDebug() << "Service stop ControlSocket " << m_controlSocket->errorString();
+        qCDebug(lcSession) << "Service stop ControlSocket " << m_controlSocket->errorString();
         m_controlSocket->close();
         m_controlSocket->deleteLater();
     }
@@ -480,7 +474,7 @@ bool Server::removeForwardTunnel()
 bool Server::connectTo()
 {
     if (m_serverStartStep != SSS_RUNNING) {
-        qWarning() << "server not run";
+        qCWarning(lcSession) << "server not run";
         return false;
     }
     if (!m_tunnelForward) {
@@ -492,13 +486,13 @@ bool Server::connectTo()
     }
     stopTimer(m_connectTimer);
     m_connectTries = 0;
-    m_connectTimer = startTimer(kConnectPollMs);
+    m_connectTimer = startTimer(m_pollTiming.periodMs);
     return true;
 }
 
 bool Server::readInfo(VideoSocket* socket, QString& deviceName, QSize& size)
 {
-    return DeviceInfoReader::readDeviceInfo(socket, kHeaderWaitMs, deviceName, size);
+    return DeviceInfoReader::readDeviceInfo(socket, m_pollTiming.headerWaitMs, deviceName, size);
 }
 
 bool Server::parseDeviceInfo(const QByteArray& header, QString& deviceName, QSize& size)
@@ -515,7 +509,7 @@ bool Server::parseDeviceInfo(const QByteArray& header, QString& deviceName, QSiz
     // The frame size is divided by later on; an empty or absurd one is a
     // broken header.
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-        qWarning() << "Device information with an unusable frame size" << width << height;
+        qCWarning(lcSession) << "Device information with an unusable frame size" << width << height;
         return false;
     }
     deviceName = QString::fromUtf8(header.constData(), nameLength);
@@ -536,20 +530,20 @@ void Server::onConnectTimer()
                         {control, "control socket connect to server failed"}};
     for (const Leg& leg : legs) {
         leg.socket->connectToHost(QHostAddress::LocalHost, m_params.localPort, QIODevice::ReadWrite);
-        if (!leg.socket->waitForConnected(kConnectWaitMs)) {
-            qWarning() << leg.failure;
-            m_connectTries = kMaxConnectTries;
+        if (!leg.socket->waitForConnected(m_pollTiming.connectWaitMs)) {
+            qCWarning(lcSession) << leg.failure;
+            m_connectTries = m_pollTiming.maxTries;
             failed = true;
             break;
         }
     }
     if (!failed && video->state() != QAbstractSocket::ConnectedState) {
-        qWarning() << "connect to server failed";
-        m_connectTries = kMaxConnectTries;
+        qCWarning(lcSession) << "connect to server failed";
+        m_connectTries = m_pollTiming.maxTries;
         failed = true;
     }
     if (!failed) {
-        bool gotLead = video->bytesAvailable() > 0 || video->waitForReadyRead(kConnectWaitMs);
+        bool gotLead = video->bytesAvailable() > 0 || video->waitForReadyRead(m_pollTiming.leadWaitMs);
         char lead = 0;
         gotLead = gotLead && video->read(&lead, 1) == 1;
         QString name;
@@ -570,7 +564,7 @@ void Server::onConnectTimer()
             emit connectToResult(true, m_deviceName, m_frameSize);
             return;
         }
-        qWarning() << "video socket connect to server read device info failed, try again";
+        qCWarning(lcSession) << "video socket connect to server read device info failed, try again";
         failed = true;
     }
 
@@ -579,14 +573,14 @@ void Server::onConnectTimer()
         socket->close();
         socket->deleteLater();
     }
-    if (m_connectTries++ < kMaxConnectTries)
+    if (m_connectTries++ < m_pollTiming.maxTries)
         return;
     stopTimer(m_connectTimer);
     m_connectTries = 0;
     stop();
     if (m_restartCount == 0) {
         m_restartCount = 1;
-        qWarning() << "restart server auto";
+        qCWarning(lcSession) << "restart server auto";
         start(m_params);
     } else {
         m_restartCount = 0;
@@ -617,7 +611,7 @@ void Server::onNewConnection()
         }
         if (auto* audio = qobject_cast<AudioSocket*>(socket)) {
             m_audioSocket = audio;
-            qDebug() << "qqq m_audioSocket :" << static_cast<void*>(audio);
+            qCDebug(lcSession) << "qqq m_audioSocket :" << static_cast<void*>(audio);
             if (!audio->isValid()) {
                 emit connectToResult(false);
                 continue;

@@ -1,5 +1,4 @@
-#ifndef SERVER_H
-#define SERVER_H
+#pragma once
 
 #include "ControllServer.h"
 #include "QdbProcess.h"
@@ -89,9 +88,22 @@ public:
     // Whether the phone-side start command's standard error reports failure.
     static bool hasErrorWord(const QString& errorOutput);
 
-    // Test seams: the start time-out and the processor count used for the
-    // projection activity's quality level.
+    // The forward road's connect poll: a tick every periodMs; each tick waits
+    // up to connectWaitMs per connection, leadWaitMs for the leading byte and
+    // headerWaitMs for the device information; after maxTries failed ticks
+    // plus one, a series ends.
+    struct ConnectPollTiming {
+        int periodMs = kConnectPollMs;
+        int connectWaitMs = kConnectWaitMs;
+        int leadWaitMs = kConnectWaitMs;
+        int headerWaitMs = kHeaderWaitMs;
+        int maxTries = kMaxConnectTries;
+    };
+
+    // Test seams: the start time-out, the connect poll and the processor
+    // count used for the projection activity's quality level.
     void setStartTimeoutMs(int ms) { m_startTimeoutMs = ms; }
+    void setConnectPollTiming(const ConnectPollTiming& timing) { m_pollTiming = timing; }
     static void setIdealThreadCountProbe(std::function<int()> probe);
 
 signals:
@@ -157,6 +169,5 @@ private:
     bool m_controlAccepted = false;
     bool m_connected = false;
     int m_startTimeoutMs = kStartTimeoutMs;
+    ConnectPollTiming m_pollTiming;
 };
-
-#endif // SERVER_H

@@ -1,4 +1,5 @@
 #include "VideoDecoder.h"
+#include "MediaLog.h"
 
 #include "VideoBuffer.h"
 
@@ -21,11 +22,6 @@ int g_pushCount = 0;
 int g_pushSum = 0;
 int g_pushMax = 0;
 
-bool debugLogging()
-{
-    return SettingConfig::getInstance()->isDebug.load();
-}
-
 QString avErrorText(int code)
 {
     char text[255] = {0};
@@ -40,9 +36,9 @@ VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::open(const AVCodec* codec)
 {
-    m_codecCtx = avcodec_alloc_context3(codec);
+    m_codecCtx.reset(avcodec_alloc_context3(codec));
     if (!m_codecCtx) {
-        qCritical("Could not allocate decoder context");
+        qCCritical(lcMedia, "Could not allocate decoder context");
         return false;
     }
     // Every packet must give its frame at once: frame threads would hold the
@@ -51,9 +47,9 @@ bool VideoDecoder::open(const AVCodec* codec)
     m_codecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY;
     m_codecCtx->thread_count = QThread::idealThreadCount() > 2 ? 2 : 1;
     m_codecCtx->thread_type = FF_THREAD_SLICE;
-    if (avcodec_open2(m_codecCtx, codec, nullptr) < 0) {
-        qCritical("Could not open H.264 codec");
-        avcodec_free_context(&m_codecCtx);
+    if (avcodec_open2(m_codecCtx.get(), codec, nullptr) < 0) {
+        qCCritical(lcMedia, "Could not open H.264 codec");
+        m_codecCtx.reset();
         return false;
     }
     m_isOpen = true;
@@ -62,10 +58,8 @@ bool VideoDecoder::open(const AVCodec* codec)
 
 void VideoDecoder::close()
 {
-    if (m_codecCtx) {
-        // avcodec_free_context closes an open context itself.
-        avcodec_free_context(&m_codecCtx);
-    }
+    // Freeing the context closes an open one.
+    m_codecCtx.reset();
     m_isOpen = false;
 }
 
@@ -81,9 +75,9 @@ bool VideoDecoder::push(const AVPacket* packet)
         return false;
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
 
-    int ret = avcodec_send_packet(m_codecCtx, packet);
+    int ret = avcodec_send_packet(m_codecCtx.get(), packet);
     if (ret < 0) {
-        qCritical("Could not send video packet: %s", qUtf8Printable(avErrorText(ret)));
+        qCCritical(lcMedia, "Could not send video packet: %s", qUtf8Printable(avErrorText(ret)));
         return false;
     }
     bool ok = true;
@@ -94,7 +88,7 @@ bool VideoDecoder::push(const AVPacket* packet)
     // still carry more (e.g. a second field); none may wait for the next packet.
     for (;;) {
         AVFrame* target = m_buffer->decodingFrame();
-        ret = avcodec_receive_frame(m_codecCtx, target);
+        ret = avcodec_receive_frame(m_codecCtx.get(), target);
         if (ret != 0)
             break;
         const qint64 offered = QDateTime::currentMSecsSinceEpoch();
@@ -105,7 +99,7 @@ bool VideoDecoder::push(const AVPacket* packet)
         handOffMs += QDateTime::currentMSecsSinceEpoch() - offered;
     }
     if (ret != AVERROR(EAGAIN) && ret != AVERROR_EOF && ret != 0) {
-        qCritical("Could not receive video frame: %d", ret);
+        qCCritical(lcMedia, "Could not receive video frame: %d", ret);
         ok = false;
     }
     countPushTime(static_cast<int>(QDateTime::currentMSecsSinceEpoch() - start - handOffMs));
@@ -131,7 +125,6 @@ void VideoDecoder::countPushTime(int ms)
 
     averageDecodeTime = average;
     emit onDecodeFrameTimeChange(average, largest);
-    if (debugLogging())
-        qDebug().nospace().noquote() << kStatsWindow << "  frame average time == " << average << " castAllTime == " << sum
+    qCDebug(lcMediaVerbose).nospace().noquote() << kStatsWindow << "  frame average time == " << average << " castAllTime == " << sum
                  << " castCount = " << count;
 }

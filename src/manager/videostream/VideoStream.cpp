@@ -1,4 +1,5 @@
 #include "VideoStream.h"
+#include "MediaLog.h"
 
 #include "VideoDecoder.h"
 #include "VideoSocket.h"
@@ -20,11 +21,6 @@ extern "C" {
 }
 
 namespace {
-bool debugLogging()
-{
-    return SettingConfig::getInstance()->isDebug.load();
-}
-
 void avLogCallback(void* /*avcl*/, int level, const char* fmt, va_list vl)
 {
     FfmpegLog::forward("[Video Decode FFmpeg] ", level, fmt, vl);
@@ -43,8 +39,7 @@ VideoStream::PacketHeader VideoStream::parseHeader(const uchar* bytes)
 
 VideoStream::VideoStream(QObject* parent) : QThread(parent)
 {
-    m_pending = av_packet_alloc();
-    m_packets = new QList<AVPacket*>();
+    m_pending = makePacket();
     m_consumerThread = new QThread();
     m_consumerWorker = new QObject();
     m_consumerWorker->moveToThread(m_consumerThread);
@@ -61,14 +56,9 @@ VideoStream::~VideoStream()
     delete m_consumerThread;
     {
         QMutexLocker locker(&m_listLock);
-        for (AVPacket* packet : qAsConst(*m_packets)) {
-            AVPacket* p = packet;
-            av_packet_free(&p);
-        }
-        delete m_packets;
-        m_packets = nullptr;
+        m_packets.clear();
     }
-    av_packet_free(&m_pending);
+    m_pending.reset();
     m_request.reset();
     m_socket.clear();
 }
@@ -129,19 +119,19 @@ bool VideoStream::recvPacket(AVPacket* packet)
         return false;
     const PacketHeader header = parseHeader(headerBytes);
     if (header.length > kMaxPacketSize) {
-        qCritical("Video packet of %u bytes is over the limit of %u bytes: ending the stream", header.length,
+        qCCritical(lcMedia, "Video packet of %u bytes is over the limit of %u bytes: ending the stream", header.length,
                   kMaxPacketSize);
         return false;
     }
     if (av_new_packet(packet, static_cast<int>(header.length)) < 0) {
-        qCritical("Could not allocate packet");
+        qCCritical(lcMedia, "Could not allocate packet");
         return false;
     }
     if (header.length > 0) {
         const int count = m_request->recvData(reinterpret_cast<char*>(packet->data), static_cast<int>(header.length));
         if (count < 0 || static_cast<quint32>(count) < header.length) {
             // A half-read packet is never passed on.
-            qWarning("Video stream ended before the %u bytes of a packet arrived", header.length);
+            qCWarning(lcMedia, "Video stream ended before the %u bytes of a packet arrived", header.length);
             av_packet_unref(packet);
             return false;
         }
@@ -152,19 +142,19 @@ bool VideoStream::recvPacket(AVPacket* packet)
 
 void VideoStream::run()
 {
-    m_parserCtx = nullptr;
-    m_parser = nullptr;
+    m_parserCtx.reset();
+    m_parser.reset();
     const AVCodecID codecId = useH264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_HEVC;
     const AVCodec* codec = avcodec_find_decoder(codecId);
     bool ready = false;
     if (!codec) {
-        qCritical(useH264 ? "H.264 decoder not found" : "HEVC decoder not found");
-    } else if (!(m_parserCtx = avcodec_alloc_context3(codec))) {
-        qCritical("Could not allocate codec context");
+        qCCritical(lcMedia, "%s", useH264 ? "H.264 decoder not found" : "HEVC decoder not found");
+    } else if (m_parserCtx.reset(avcodec_alloc_context3(codec)), !m_parserCtx) {
+        qCCritical(lcMedia, "Could not allocate codec context");
     } else if (m_decoder && !m_decoder->open(codec)) {
-        qCritical("Could not open m_decoder");
-    } else if (!(m_parser = av_parser_init(codecId))) {
-        qCritical("Could not initialize parser");
+        qCCritical(lcMedia, "Could not open m_decoder");
+    } else if (m_parser.reset(av_parser_init(codecId)), !m_parser) {
+        qCCritical(lcMedia, "Could not initialize parser");
     } else {
         m_parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
         ready = true;
@@ -172,21 +162,18 @@ void VideoStream::run()
 
     if (ready) {
         for (;;) {
-            AVPacket* packet = av_packet_alloc();
+            AVPacketPtr packet = makePacket();
             if (!packet)
                 break;
             const qint64 start = QDateTime::currentMSecsSinceEpoch();
-            if (!recvPacket(packet)) {
-                av_packet_free(&packet);
+            if (!recvPacket(packet.get()))
                 break;
-            }
-            if (debugLogging())
-                qDebug().nospace().noquote() << " recvPacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
+            qCDebug(lcMediaVerbose).nospace().noquote() << " recvPacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
             QMutexLocker locker(&m_listLock);
-            m_packets->append(packet);
+            m_packets.push_back(std::move(packet));
             emit consumePacket();
         }
-        qDebug("End of frames");
+        qCDebug(lcMedia, "End of frames");
     }
 
     {
@@ -197,18 +184,15 @@ void VideoStream::run()
         while (m_consuming.load())
             m_consumerIdle.wait(&m_listLock);
         if (m_hasPending) {
-            av_packet_unref(m_pending);
+            av_packet_unref(m_pending.get());
             m_hasPending = false;
         }
     }
-    qDebug(" runQuit m_decoder close ");
-    if (m_parser) {
-        av_parser_close(m_parser);
-        m_parser = nullptr;
-    }
+    qCDebug(lcMedia, " runQuit m_decoder close ");
+    m_parser.reset();
     if (m_decoder)
         m_decoder->close();
-    avcodec_free_context(&m_parserCtx);
+    m_parserCtx.reset();
     m_request.reset();
     emit onStreamStop();
 }
@@ -218,31 +202,29 @@ void VideoStream::onConsumePacket()
     QMutexLocker locker(&m_listLock);
     for (;;) {
         if (m_stop) {
-            if (debugLogging())
-                qDebug(" consumePacket   stop ");
+            qCDebug(lcMediaVerbose, " consumePacket   stop ");
             return;
         }
-        if (!m_packets || m_packets->isEmpty())
+        if (m_packets.empty())
             return;
         m_consuming = true;
-        AVPacket* packet = m_packets->takeFirst();
+        AVPacketPtr packet = std::move(m_packets.front());
+        m_packets.pop_front();
         locker.unlock();
 
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        pushPacket(packet);
-        av_packet_free(&packet);
-        if (debugLogging())
-            qDebug().nospace().noquote() << " consumePacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
+        pushPacket(packet.get());
+        packet.reset();
+        qCDebug(lcMediaVerbose).nospace().noquote() << " consumePacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
 
         locker.relock();
         m_consuming = false;
         m_consumerIdle.wakeAll();
         // Each emission accounts for one packet; a long backlog is worked off
         // here rather than one event-loop round per packet.
-        if (m_packets->size() < kBacklogLoop)
+        if (int(m_packets.size()) < kBacklogLoop)
             return;
-        if (debugLogging())
-            qDebug().nospace().noquote() << "goto retry  productPacketList->size() = " << m_packets->size();
+        qCDebug(lcMediaVerbose).nospace().noquote() << "goto retry  productPacketList->size() = " << int(m_packets.size());
     }
 }
 
@@ -263,18 +245,18 @@ bool VideoStream::pushPacket(AVPacket* packet)
             // network. Over it, the pending bytes are dropped with this packet,
             // so the next configuration starts clean.
             if (packet->size > static_cast<int>(kMaxPacketSize) - offset) {
-                qCritical("Could not grow packet");
+                qCCritical(lcMedia, "Could not grow packet");
                 m_hasPending = false;
-                av_packet_unref(m_pending);
+                av_packet_unref(m_pending.get());
                 return false;
             }
-            if (av_grow_packet(m_pending, packet->size) < 0) {
-                qCritical("Could not grow packet");
+            if (av_grow_packet(m_pending.get(), packet->size) < 0) {
+                qCCritical(lcMedia, "Could not grow packet");
                 return false;
             }
         } else {
-            if (av_new_packet(m_pending, packet->size) < 0) {
-                qCritical("Could not create packet");
+            if (av_new_packet(m_pending.get(), packet->size) < 0) {
+                qCCritical(lcMedia, "Could not create packet");
                 return false;
             }
             m_hasPending = true;
@@ -286,12 +268,12 @@ bool VideoStream::pushPacket(AVPacket* packet)
         m_pending->pts = packet->pts;
         m_pending->dts = packet->dts;
         m_pending->flags = packet->flags;
-        target = m_pending;
+        target = m_pending.get();
     }
     const bool ok = parse(target);
     if (m_hasPending) {
         m_hasPending = false;
-        av_packet_unref(m_pending);
+        av_packet_unref(m_pending.get());
     }
     return ok;
 }
@@ -300,12 +282,12 @@ bool VideoStream::parse(AVPacket* packet)
 {
     uint8_t* outData = nullptr;
     int outSize = 0;
-    av_parser_parse2(m_parser, m_parserCtx, &outData, &outSize, packet->data, packet->size, AV_NOPTS_VALUE,
+    av_parser_parse2(m_parser.get(), m_parserCtx.get(), &outData, &outSize, packet->data, packet->size, AV_NOPTS_VALUE,
                      AV_NOPTS_VALUE, -1);
     if (m_parser->key_frame == 1)
         packet->flags |= AV_PKT_FLAG_KEY;
     if (m_decoder && !m_decoder->push(packet)) {
-        qCritical("Could not process frame");
+        qCCritical(lcMedia, "Could not process frame");
         return false;
     }
     return true;

@@ -126,6 +126,7 @@ void FakePhone::endSession() { post([](FakePhoneWorker* w) { w->endSession(); })
 
 bool FakePhone::isSessionUp() const { return m_worker && m_worker->state().sessionUp; }
 int FakePhone::sessionsStarted() const { return m_worker ? m_worker->state().sessionsStarted : 0; }
+int FakePhone::connectionsAccepted() const { return m_worker ? m_worker->state().connectionsAccepted : 0; }
 int FakePhone::sessionsEnded() const { return m_worker ? m_worker->state().sessionsEnded : 0; }
 
 QList<FakePhone::Role> FakePhone::connectedRoles() const

@@ -78,6 +78,9 @@ public:
     // What happened so far (copies).
     bool isSessionUp() const;
     int sessionsStarted() const;
+    // Forward road: every connection the phone's listener took, including
+    // those it refused because a session stood.
+    int connectionsAccepted() const;
     int sessionsEnded() const;
     QList<Role> connectedRoles() const;          // this session, in order
     QList<QStringList> triggers() const;         // fakeadb argv of each trigger

@@ -215,6 +215,10 @@ void FakePhoneWorker::onAccepted()
 {
     while (m_listener->hasPendingConnections()) {
         QTcpSocket* s = m_listener->nextPendingConnection();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_state.connectionsAccepted;
+        }
         if (m_step >= 3) {
             // A session stands; a fourth connection has no role.
             s->abort();

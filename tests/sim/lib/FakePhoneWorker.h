@@ -32,6 +32,7 @@ public:
     struct State {
         bool sessionUp = false;
         int sessionsStarted = 0;
+        int connectionsAccepted = 0;      // every connection the forward listener took, refused ones too
         int sessionsEnded = 0;
         QList<int> connectedRoles;        // this session, in order of connection
         QList<QStringList> triggers;      // argv of every fakeadb trigger

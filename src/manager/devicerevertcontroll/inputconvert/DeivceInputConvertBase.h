@@ -1,5 +1,4 @@
-#ifndef DEIVCEINPUTCONVERTBASE_H
-#define DEIVCEINPUTCONVERTBASE_H
+#pragma once
 
 #include <QObject>
 #include <QPointer>
@@ -41,5 +40,3 @@ public slots:
 protected:
     QPointer<Controller> m_controller;
 };
-
-#endif // DEIVCEINPUTCONVERTBASE_H

@@ -1,4 +1,5 @@
 #include "DeviceControllMessage.h"
+#include "SessionLog.h"
 
 #include "BigEndianIO.h"
 
@@ -67,7 +68,7 @@ void DeviceControllMessage::setLongTextData(const QString& text)
     // and then writing every byte would make the phone misread every later
     // message, and cutting a JSON text would break it, so it is not sent.
     if (utf8.size() > MaxTextBytes) {
-        qWarning().noquote() << QStringLiteral("Long text of %1 UTF-8 bytes refused: the limit is %2 bytes")
+        qCWarning(lcSession).noquote() << QStringLiteral("Long text of %1 UTF-8 bytes refused: the limit is %2 bytes")
                                     .arg(utf8.size())
                                     .arg(MaxTextBytes);
         m_text.clear();
@@ -169,7 +170,7 @@ QByteArray DeviceControllMessage::serializeData() const
         buffer.putChar(static_cast<char>(m_powerMode & 0xFF));
         break;
     default:
-        qDebug() << "Unknown event type:" << m_messageType;
+        qCDebug(lcSession) << "Unknown event type:" << m_messageType;
         break;
     }
     return bytes;

@@ -1,4 +1,5 @@
 #include "DeviceMsg.h"
+#include "SessionLog.h"
 
 #include <QDebug>
 
@@ -21,7 +22,7 @@ int DeviceMsg::deserialize(QByteArray& bytes)
     m_payload = QByteArray(bytes.constData() + HEADER_SIZE, len);
     m_payload.append('\0');
     if (type < 0 || type > 7)
-        qWarning("Default device msg type: %d", type);
+        qCWarning(lcSession, "Default device msg type: %d", type);
     return HEADER_SIZE + len;
 }
 

@@ -1,5 +1,4 @@
-#ifndef DEVICEMSG_H
-#define DEVICEMSG_H
+#pragma once
 
 #include <QByteArray>
 #include <QObject>
@@ -27,5 +26,3 @@ private:
     int m_type = -1;
     QByteArray m_payload;
 };
-
-#endif // DEVICEMSG_H

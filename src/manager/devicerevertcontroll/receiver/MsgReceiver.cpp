@@ -1,4 +1,5 @@
 #include "MsgReceiver.h"
+#include "SessionLog.h"
 
 #include "DeviceMsg.h"
 #include "FeatureCheck.h"
@@ -53,7 +54,7 @@ MsgReceiver::MsgReceiver(QObject* parent)
 
 MsgReceiver::~MsgReceiver()
 {
-    qDebug() << "~Receiver()";
+    qCDebug(lcSession) << "~Receiver()";
 }
 
 void MsgReceiver::setClock(std::function<qint64()> clock)
@@ -151,13 +152,13 @@ void MsgReceiver::processMsg(DeviceMsg* msg)
         break;
     case 1: {
         const QStringList parts = text.split(':', Qt::KeepEmptyParts);
-        qDebug() << "Current package info:" << parts;
+        qCDebug(lcSession) << "Current package info:" << parts;
         if (parts.size() < 4)
             break;
         // Later code builds folder names from the package: only a real
         // Android package name is let through.
         if (!isValidPackageName(parts.at(0))) {
-            qWarning() << "Ignoring an invalid package name from the phone";
+            qCWarning(lcSession) << "Ignoring an invalid package name from the phone";
             break;
         }
         emit onDevicePackageChange(parts.at(0), parts.at(1), parts.at(2) != "0", parts.at(3) != "0");
@@ -177,7 +178,7 @@ void MsgReceiver::processMsg(DeviceMsg* msg)
         if (text.split(':', Qt::KeepEmptyParts).size() != 2)
             break;
         if (!parseScreenSize(text, size)) {
-            qWarning() << "Ignoring an invalid screen size from the phone:" << text.left(64);
+            qCWarning(lcSession) << "Ignoring an invalid screen size from the phone:" << text.left(64);
             break;
         }
         emit onReceiveDeivceWidthAndHeight(size.width(), size.height());
@@ -190,7 +191,7 @@ void MsgReceiver::processMsg(DeviceMsg* msg)
         analysisMessage(text);
         break;
     default:
-        qDebug() << "Do not support this message" << text.left(256);
+        qCDebug(lcSession) << "Do not support this message" << text.left(256);
         break;
     }
 }
@@ -210,7 +211,7 @@ void MsgReceiver::onHeartBeat()
         gHasHeartDelayPer10S = true;
     if (gHasHeartDelayPer10S) {
         emit networkState(true);
-        qDebug() << " VideoStream  caculatorNetworkDelay  heart too slow gHasHeartDelayPer10S = "
+        qCDebug(lcSession) << " VideoStream  caculatorNetworkDelay  heart too slow gHasHeartDelayPer10S = "
                  << gHasHeartDelayPer10S;
     } else {
         emit networkState(false);
@@ -219,7 +220,7 @@ void MsgReceiver::onHeartBeat()
         m_beatCounter = 0;
         gHasHeartDelayPer10S = false;
     }
-    qDebug() << " processMsg Heart delayTime = " << delay;
+    qCDebug(lcSession) << " processMsg Heart delayTime = " << delay;
     m_lastBeatTime = t;
     m_hasLastBeat = true;
 }
@@ -244,7 +245,7 @@ void MsgReceiver::analysisMessage(QString& json)
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
     if (err.error != QJsonParseError::NoError) {
-        qWarning() << QString("analysisMessage json error: %1,message is %2").arg(err.errorString(), json);
+        qCWarning(lcSession) << QString("analysisMessage json error: %1,message is %2").arg(err.errorString(), json);
         return;
     }
     const QJsonObject obj = doc.object();
@@ -255,7 +256,7 @@ void MsgReceiver::analysisMessage(QString& json)
         if (!obj.contains(key))
             return false;
         const QString value = stringValue(obj, key, QString());
-        qDebug() << (QString("analysisMessage ") + key + " value:" + value);
+        qCDebug(lcSession) << (QString("analysisMessage ") + key + " value:" + value);
         apply(value == "1");
         return true;
     };
@@ -269,8 +270,7 @@ void MsgReceiver::analysisMessage(QString& json)
 
     if (obj.contains("currentPhonerateNum")) {
         const QString value = stringValue(obj, "currentPhonerateNum", "0");
-        if (cfg->isDebug)
-            qDebug() << (QString("analysisMessage currentPhonerateNum value:") + value);
+        qCDebug(lcSessionVerbose) << (QString("analysisMessage currentPhonerateNum value:") + value);
         // setPhoneRefreshRate keeps only a positive rate and logs either way.
         cfg->setPhoneRefreshRate(value.toInt());
     }
@@ -287,36 +287,36 @@ void MsgReceiver::analysisMessage(QString& json)
     }
     if (obj.contains("currentUSB_type")) {
         const QString value = stringValue(obj, "currentUSB_type", QString());
-        qDebug() << (QString("analysisMessage currentUSB_type type:") + value);
+        qCDebug(lcSession) << (QString("analysisMessage currentUSB_type type:") + value);
         cfg->currentUsbType.store(value);
         emit onUsbTypeChange();
     }
     if (obj.contains("BitrateForCurrentMirrotType")) {
         const QString value = stringValue(obj, "BitrateForCurrentMirrotType", QString());
-        qDebug() << (QString("onGraphicTypeChange BitrateForCurrentMirrotType value:") + value);
+        qCDebug(lcSession) << (QString("onGraphicTypeChange BitrateForCurrentMirrotType value:") + value);
         const int quality = value.toInt();
         if (inRange(quality, 0, 4)) {
             cfg->setDisplayQuality(quality);
             emit onGraphicTypeChange();
         } else {
-            qWarning() << "Ignoring an out-of-range picture quality from the phone:" << quality;
+            qCWarning(lcSession) << "Ignoring an out-of-range picture quality from the phone:" << quality;
         }
     }
     if (obj.contains("soundForCurrentMirrotType")) {
         const QString value = stringValue(obj, "soundForCurrentMirrotType", QString());
-        qDebug() << (QString("onAudioTypeChange soundForCurrentMirrotType value:") + value);
+        qCDebug(lcSession) << (QString("onAudioTypeChange soundForCurrentMirrotType value:") + value);
         const int source = value.toInt();
         if (inRange(source, 0, 3)) {
             cfg->setAudioSource(source);
             emit onAudioTypeChange();
         } else {
-            qWarning() << "Ignoring an out-of-range audio source from the phone:" << source;
+            qCWarning(lcSession) << "Ignoring an out-of-range audio source from the phone:" << source;
         }
     }
     if (obj.contains("set_sound_dts_type")) {
         const QString value = stringValue(obj, "set_sound_dts_type", QString());
         const int stored = cfg->getAudioEffect();
-        qDebug() << (QString("onAudioEffectChange set_sound_dts_type value:") + value
+        qCDebug(lcSession) << (QString("onAudioEffectChange set_sound_dts_type value:") + value
                      + " Config::getInstance().getAudioEffect() = " + QString::number(stored));
         const int effect = value.toInt();
         if (inRange(effect, 0, 6)) {
@@ -324,12 +324,12 @@ void MsgReceiver::analysisMessage(QString& json)
                 cfg->setAudioEffect(effect);
             emit onAudioEffectChange();
         } else {
-            qWarning() << "Ignoring an out-of-range audio effect from the phone:" << effect;
+            qCWarning(lcSession) << "Ignoring an out-of-range audio effect from the phone:" << effect;
         }
     }
     if (obj.contains("private_mode_switch")) {
         const QString value = stringValue(obj, "private_mode_switch", "1");
-        qDebug() << (QString("onPrivacyMode private_mode_switch value:") + value);
+        qCDebug(lcSession) << (QString("onPrivacyMode private_mode_switch value:") + value);
         cfg->isPrivacyMode = (value == "1");
         emit onPrivacyChange();
     }

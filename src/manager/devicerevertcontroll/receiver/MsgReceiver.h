@@ -1,5 +1,4 @@
-#ifndef MSGRECEIVER_H
-#define MSGRECEIVER_H
+#pragma once
 
 #include <QByteArray>
 #include <QObject>
@@ -83,5 +82,3 @@ private:
     int m_beatCounter = 0;
     std::function<qint64()> m_clock;
 };
-
-#endif // MSGRECEIVER_H

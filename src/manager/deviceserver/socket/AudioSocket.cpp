@@ -1,4 +1,5 @@
 #include "AudioSocket.h"
+#include "MediaLog.h"
 
 #include "AacDecoder.h"
 #include "AudioFilterUtil.h"
@@ -134,7 +135,7 @@ void AudioSocket::openDumpFile()
     QDir().mkpath(folder);
     m_dumpFile = new QFile(folder + QStringLiteral("/tcpaudio.pcm"));
     const bool opened = m_dumpFile->open(QIODevice::WriteOnly | QIODevice::Truncate);
-    qDebug() << "TcpAudioSocket  audioFile opened == " << opened << " audioFile fileName "
+    qCDebug(lcMedia) << "TcpAudioSocket  audioFile opened == " << opened << " audioFile fileName "
              << m_dumpFile->fileName();
 }
 
@@ -147,7 +148,7 @@ void AudioSocket::onReadyRead()
         if (!m_dumpTried)
             openDumpFile();
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        qDebug() << " this " << this << " onReadyRead  bytesAvailable == " << bytesAvailable()
+        qCDebug(lcMediaVerbose) << " this " << this << " onReadyRead  bytesAvailable == " << bytesAvailable()
                  << " isSupportAudioQuickMode " << bool(config->isSupportAudioQuickMode)
                  << " productList->size() = " << waitingPlayItems() << " gap time == "
                  << (m_lastReadMs ? now - m_lastReadMs : 0);
@@ -170,22 +171,24 @@ void AudioSocket::readQuickMode()
     // stays buffered with the rest of the partial chunk, so samples stay
     // aligned.
     while (!m_quitting.load() && bytesAvailable() >= m_chunkSize) {
-        char* chunk = new char[m_chunkSize];
+        char* chunk = static_cast<char*>(av_malloc(size_t(m_chunkSize)));
+        if (!chunk)
+            break;
         if (read(chunk, m_chunkSize) != m_chunkSize) {
-            qWarning() << "AudioSocket: short read of a quick-mode chunk";
-            delete[] chunk;
+            qCWarning(lcMedia) << "AudioSocket: short read of a quick-mode chunk";
+            av_free(chunk);
             break;
         }
         if (m_dumpFile && m_dumpFile->isOpen() && SettingConfig::getInstance()->isDebug) {
             if (m_dumpFile->size() + m_chunkSize <= m_maxDumpBytes) {
                 m_dumpFile->write(chunk, m_chunkSize);
             } else {
-                qWarning() << "AudioSocket: the sound dump reached" << m_maxDumpBytes
+                qCWarning(lcMedia) << "AudioSocket: the sound dump reached" << m_maxDumpBytes
                            << "bytes; nothing more is written to" << m_dumpFile->fileName();
                 m_dumpFile->close();
             }
         }
-        queueChunk(chunk, m_chunkSize, true, m_quickSilence, true, true);
+        queueChunk(chunk, m_chunkSize, m_quickSilence, true, true);
     }
 }
 
@@ -204,7 +207,7 @@ void AudioSocket::readAacMode()
                 // Not a header (or one announcing less than itself): search
                 // for the next sync byte by byte.
                 if (!m_resyncing) {
-                    qWarning() << "AudioSocket: no ADTS header where one was expected, searching";
+                    qCWarning(lcMedia) << "AudioSocket: no ADTS header where one was expected, searching";
                     m_resyncing = true;
                 }
                 char skipped;
@@ -215,7 +218,7 @@ void AudioSocket::readAacMode()
                 break;
             read(reinterpret_cast<char*>(header), headerSize);
             if (m_resyncing) {
-                qWarning() << "AudioSocket: ADTS stream found again";
+                qCWarning(lcMedia) << "AudioSocket: ADTS stream found again";
                 m_resyncing = false;
             }
             m_pendingPayload = frameLength - headerSize;
@@ -223,12 +226,11 @@ void AudioSocket::readAacMode()
         }
         if (bytesAvailable() < m_pendingPayload)
             break;
-        char* payload = new char[m_pendingPayload];
-        const qint64 got = read(payload, m_pendingPayload);
+        QByteArray payload(m_pendingPayload, Qt::Uninitialized);
+        const qint64 got = read(payload.data(), m_pendingPayload);
         if (got == m_pendingPayload)
-            devcodeAAC(payload, m_pendingPayload);
+            devcodeAAC(payload.data(), m_pendingPayload);
         m_pendingPayload = 0;
-        delete[] payload;
     }
 }
 
@@ -248,7 +250,7 @@ void AudioSocket::setSampleRate(int rate)
 void AudioSocket::initDecoder()
 {
     if (!m_decoder->open(m_sampleRate.load()))
-        qWarning() << "AudioSocket: the AAC decoder could not be set up";
+        qCWarning(lcMedia) << "AudioSocket: the AAC decoder could not be set up";
 }
 
 void AudioSocket::devcodeAAC(char* data, int size)
@@ -257,7 +259,7 @@ void AudioSocket::devcodeAAC(char* data, int size)
     if (!play && !m_restartPosted.load() && m_consumeWorker && restartDue()
         && m_backend->availableDeviceCount() > 0) {
         m_restartPosted.store(true);
-        qDebug() << "restart the audio output ";
+        qCDebug(lcMedia) << "restart the audio output ";
         const int rate = m_sampleRate.load();
         QMetaObject::invokeMethod(m_consumeWorker, [this, rate] { openOutput(rate); },
                                   Qt::QueuedConnection);
@@ -269,22 +271,16 @@ void AudioSocket::devcodeAAC(char* data, int size)
     while (uint8_t* samples = m_decoder->receive(&bytes)) {
         if (m_loggedFormat == -1) {
             m_loggedFormat = m_decoder->lastSampleFormat();
-            qDebug() << "devcodeAAC format:" << m_loggedFormat;
+            qCDebug(lcMedia) << "devcodeAAC format:" << m_loggedFormat;
         }
-        queueChunk(reinterpret_cast<char*>(samples), bytes, false, m_aacSilence, false, play);
+        queueChunk(reinterpret_cast<char*>(samples), bytes, m_aacSilence, false, play);
     }
 }
 
-void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, SilenceRunGate& gate,
-                             bool equalize, bool play)
+void AudioSocket::queueChunk(char* data, int size, SilenceRunGate& gate, bool equalize, bool play)
 {
     const bool lowVoice = isLowVoice(data, size);
-    auto freeData = [&] {
-        if (allocatedWithNew)
-            delete[] data;
-        else
-            av_free(data);
-    };
+    auto freeData = [&] { av_free(data); };
     {
         std::unique_lock<std::mutex> lock(m_playLock);
         if (m_quitting.load() || !m_playList || !gate.admit(lowVoice, m_playList->size())) {
@@ -302,11 +298,11 @@ void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, Silenc
             char* copy = static_cast<char*>(av_malloc(size_t(size)));
             if (copy) {
                 memcpy(copy, data, size_t(size));
-                pushRecordAudio(new PcmItem{copy, size, lowVoice, false});
+                pushRecordAudio(new PcmItem{copy, size, lowVoice});
             }
         }
         if (play)
-            m_playList->append(new PcmItem{data, size, lowVoice, allocatedWithNew});
+            m_playList->append(new PcmItem{data, size, lowVoice});
     }
     if (play)
         emit playPcmInOtherThread();
@@ -327,7 +323,7 @@ void AudioSocket::pushRecordAudio(PcmItem* item)
     if (m_recordList.size() >= kMaxRecordItems) {
         freeItem(m_recordList.takeFirst());
         if (m_recordDropped++ % 1000 == 0)
-            qWarning() << "AudioSocket: the recorder takes no sound, oldest queued sound dropped,"
+            qCWarning(lcMedia) << "AudioSocket: the recorder takes no sound, oldest queued sound dropped,"
                        << m_recordDropped << "chunks so far";
     }
     m_recordList.append(item);
@@ -337,21 +333,18 @@ void AudioSocket::freeItem(PcmItem* item)
 {
     if (!item)
         return;
-    if (item->allocatedWithNew)
-        delete[] item->data;
-    else
-        av_free(item->data);
+    av_free(item->data);
     delete item;
 }
 
 void AudioSocket::quitNotify()
 {
-    qDebug() << "Audio quitNotify " << errorString();
+    qCDebug(lcMedia) << "Audio quitNotify " << errorString();
     if (m_quitting.exchange(true))
         return;
     const bool wasConsuming = m_consuming.load();
     if (wasConsuming)
-        qDebug() << "TcpAudioSocket quitNotify  mEnterConsumePcm = true";
+        qCDebug(lcMedia) << "TcpAudioSocket quitNotify  mEnterConsumePcm = true";
     // Every wait on the consume thread is bounded and checks the quitting
     // flag, so joining it ends promptly; the output is destroyed on that
     // thread as its loop ends.
@@ -362,7 +355,7 @@ void AudioSocket::quitNotify()
         m_consumeThread = nullptr;
     }
     if (wasConsuming)
-        qDebug() << "TcpAudioSocket quitNotify   finish mEnterConsumePcm = false";
+        qCDebug(lcMedia) << "TcpAudioSocket quitNotify   finish mEnterConsumePcm = false";
     delete m_consumeWorker;
     m_consumeWorker = nullptr;
     {
@@ -417,7 +410,7 @@ void AudioSocket::consumePcmData(unsigned char*, int)
             freeItem(item);
             return;
         }
-        qDebug() << "restart the audio output 1";
+        qCDebug(lcMedia) << "restart the audio output 1";
         openOutput(m_sampleRate.load());
         if (m_outputOk.load()) {
             std::unique_lock<std::mutex> lock(m_playLock);
@@ -442,7 +435,6 @@ void AudioSocket::playPCM(char* data, int size)
     int left = size;
     int polls = 0;
     bool tail = false;
-    const bool debug = SettingConfig::getInstance()->isDebug;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 gap = m_lastPlayMs ? now - m_lastPlayMs : 0;
     m_lastPlayMs = now;
@@ -452,8 +444,7 @@ void AudioSocket::playPCM(char* data, int size)
         if (!tail && (period <= 0 || left <= period)) {
             // The last piece of the chunk.
             tail = true;
-            if (debug)
-                qDebug() << "playPCM  leftSize = " << left << " size = " << size << " gapTime = " << gap
+            qCDebug(lcMediaVerbose) << "playPCM  leftSize = " << left << " size = " << size << " gapTime = " << gap
                          << " product size = " << waitingPlayItems()
                          << " out->bytesFree() = " << m_output->bytesFree();
         }
@@ -473,17 +464,17 @@ void AudioSocket::playPCM(char* data, int size)
         if (polls > kPollsBeforeDeviceCheck) {
             if (m_backend->availableDeviceCount() == 0) {
                 m_outputOk.store(false);
-                qDebug() << (tail ? "playPCM   no availableDevices  exit 2"
+                qCDebug(lcMedia) << (tail ? "playPCM   no availableDevices  exit 2"
                                   : "playPCM  no availableDevices exit 1");
                 return;
             }
-            if (tail && debug)
-                qDebug() << "playPCM    availableDevices  size > 0 continue";
+            if (tail)
+                qCDebug(lcMediaVerbose) << "playPCM    availableDevices  size > 0 continue";
             if (polls >= kMaxPolls) {
                 // The device exists but takes nothing: give the chunk up and
                 // let the next item reopen the output (trimming the backlog).
                 m_outputOk.store(false);
-                qWarning() << "playPCM the audio output takes no data, chunk dropped, left"
+                qCWarning(lcMedia) << "playPCM the audio output takes no data, chunk dropped, left"
                            << left;
                 return;
             }
@@ -506,7 +497,7 @@ void AudioSocket::openOutput(int rate)
     const bool ok = m_output && m_output->open(rate);
     const bool wasOk = m_outputOk.exchange(ok);
     if (!ok && (wasOk || !m_openFailureLogged)) {
-        qWarning() << "AudioSocket: the audio output could not be opened at" << rate << "Hz";
+        qCWarning(lcMedia) << "AudioSocket: the audio output could not be opened at" << rate << "Hz";
         m_openFailureLogged = true;
     } else if (ok) {
         m_openFailureLogged = false;

@@ -1,4 +1,5 @@
 #include "SilenceRunGate.h"
+#include "MediaLog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -7,7 +8,7 @@ bool SilenceRunGate::admit(bool lowVoice, int waiting)
 {
     if (!lowVoice) {
         if (m_run >= kLongRun)
-            qDebug() << " end drop the frame of voice ,long time low,countOfLowVoice == " << m_run
+            qCDebug(lcMedia) << " end drop the frame of voice ,long time low,countOfLowVoice == " << m_run
                      << "endTime = " << QDateTime::currentMSecsSinceEpoch();
         m_run = 0;
         return true;
@@ -16,7 +17,7 @@ bool SilenceRunGate::admit(bool lowVoice, int waiting)
     if (m_run < kLongRun || waiting < kMinWaiting)
         return true;
     if (m_run == kLongRun)
-        qDebug() << "start drop the frame of voice ,long time low,countOfLowVoice == " << m_run
+        qCDebug(lcMedia) << "start drop the frame of voice ,long time low,countOfLowVoice == " << m_run
                  << "startTime = " << QDateTime::currentMSecsSinceEpoch();
     return false;
 }

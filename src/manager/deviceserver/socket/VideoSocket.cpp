@@ -1,4 +1,5 @@
 #include "VideoSocket.h"
+#include "MediaLog.h"
 
 #include "VideoSocketEvent.h"
 #include "VideoSocketRequest.h"
@@ -63,7 +64,7 @@ void VideoSocket::onReadyRead()
 
 void VideoSocket::quitNotify()
 {
-    qInfo().noquote() << "Video quitNotify " + errorString() + " waitState == "
+    qCInfo(lcMedia).noquote() << "Video quitNotify " + errorString() + " waitState == "
                              + QString::number(m_request->waitState());
     m_request->quit();
 }

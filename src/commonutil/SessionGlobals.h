@@ -1,5 +1,4 @@
-#ifndef SESSIONGLOBALS_H
-#define SESSIONGLOBALS_H
+#pragma once
 
 #include <atomic>
 
@@ -7,5 +6,3 @@
 // main window sets it before every connection; the heartbeat delay
 // indicator (GUI thread) and the recorder's thread read it.
 extern std::atomic<bool> gIsWireless;
-
-#endif // SESSIONGLOBALS_H
