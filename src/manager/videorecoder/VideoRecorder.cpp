@@ -3,6 +3,7 @@
 #include "AudioSocket.h"
 #include "FfmpegLog.h"
 #include "FilterGraphLink.h"
+#include "MediaLog.h"
 #include "RecordEncoderChoice.h"
 #include "RecordFilterText.h"
 #include "RecordLayout.h"
@@ -127,7 +128,7 @@ VideoRecorder::~VideoRecorder()
     if (isRunning()) {
         // The owner should have used stopAndClose; the thread must not
         // outlive the object it runs on.
-        qWarning() << "VideoRecorder: deleted while recording; waiting for the loop to end";
+        qCWarning(lcMedia) << "VideoRecorder: deleted while recording; waiting for the loop to end";
         requestInterruption();
         wait();
     }
@@ -210,7 +211,7 @@ void VideoRecorder::resetOutput()
 bool VideoRecorder::open(const AVCodec* /*codec*/)
 {
     if (m_formatContext) {
-        qWarning() << "VideoRecorder: open called twice for" << m_fileName;
+        qCWarning(lcMedia) << "VideoRecorder: open called twice for" << m_fileName;
         return false;
     }
     auto fail = [this]() {
@@ -218,13 +219,13 @@ bool VideoRecorder::open(const AVCodec* /*codec*/)
         return false;
     };
 
-    qDebug("Record open video encoder init video content.");
+    qCDebug(lcMedia, "Record open video encoder init video content.");
     m_videoContentOff = Utils::getInstance()->isVideoContentOff();
-    qDebug("Record open video encoder init video wartermark.");
+    qCDebug(lcMedia, "Record open video encoder init video wartermark.");
     initRecordLogo();
     av_log_set_callback(avLogCallback);
 
-    qDebug("Record open video encoder init video format.");
+    qCDebug(lcMedia, "Record open video encoder init video format.");
     const char* muxerName = RecordLayout::muxerName(m_containerType);
     const AVOutputFormat* muxer = nullptr;
     void* iterator = nullptr;
@@ -235,26 +236,26 @@ bool VideoRecorder::open(const AVCodec* /*codec*/)
         }
     }
     if (!muxer) {
-        qCritical("Could not find muxer");
+        qCCritical(lcMedia, "Could not find muxer");
         return false;
     }
     // The recording's orientation and the first picture come from a frame
     // the session has shown; without one there is nothing to record yet.
     if (m_frameSize.width() <= 0 || m_frameSize.height() <= 0) {
-        qCritical("Record open: no frame has been rendered yet");
+        qCCritical(lcMedia, "Record open: no frame has been rendered yet");
         return false;
     }
 
     AVFormatContext* output = nullptr;
     if (avformat_alloc_output_context2(&output, muxer, nullptr, m_fileName.toUtf8().constData()) < 0 || !output) {
-        qCritical("Could not allocate output context");
+        qCCritical(lcMedia, "Could not allocate output context");
         return false;
     }
     m_formatContext.reset(output);
 
     const QList<PciGraphicsAdapters::Adapter> adapters = graphicsAdapters();
     const bool hardware = RecordEncoderChoice::wantsHardware(config()->getEncodeIndex(), adapters);
-    qDebug() << "Record open video encoder is use hardware:" << hardware;
+    qCDebug(lcMedia) << "Record open video encoder is use hardware:" << hardware;
 
     const AVCodec* videoCodec = nullptr;
     bool hardwareCodec = false;
@@ -273,22 +274,22 @@ bool VideoRecorder::open(const AVCodec* /*codec*/)
             m_useQsv = false;
             m_useAmf = false;
             if (!candidate.missingLog.isEmpty())
-                qDebug("%s", qUtf8Printable(candidate.missingLog));
+                qCDebug(lcMedia, "%s", qUtf8Printable(candidate.missingLog));
         }
         if (!videoCodec && vendor == RecordEncoderChoice::Vendor::None)
-            qDebug("Init h264_amf avVideoCodec object is faild,will use software encoder h264 \n");
+            qCDebug(lcMedia, "Init h264_amf avVideoCodec object is faild,will use software encoder h264 \n");
     }
     if (!videoCodec) {
         videoCodec = avcodec_find_encoder(AV_CODEC_ID_H264);
         if (!videoCodec) {
-            qDebug("Init h264 avVideoCodec object faild!\n");
+            qCDebug(lcMedia, "Init h264 avVideoCodec object faild!\n");
             return fail();
         }
     }
 
     m_videoEncoder.stream = avformat_new_stream(output, nullptr);
     if (!m_videoEncoder.stream) {
-        qDebug("Init avVideoStream object is faild! \n");
+        qCDebug(lcMedia, "Init avVideoStream object is faild! \n");
         return fail();
     }
     if (!openVideoEncoder(videoCodec, hardwareCodec))
@@ -296,17 +297,17 @@ bool VideoRecorder::open(const AVCodec* /*codec*/)
 
     const AVCodec* audioCodec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!audioCodec) {
-        qDebug("Init avAudioCodec object is faild! \n");
+        qCDebug(lcMedia, "Init avAudioCodec object is faild! \n");
         return fail();
     }
     m_audioEncoder.codec = audioCodec;
     m_audioEncoder.stream = avformat_new_stream(output, nullptr);
     if (!m_audioEncoder.stream) {
-        qDebug("Init avAudioStream object is faild! \n");
+        qCDebug(lcMedia, "Init avAudioStream object is faild! \n");
         return fail();
     }
     if (!initAudioPara())
-        qDebug("init audio para failed");
+        qCDebug(lcMedia, "init audio para failed");
 
     avcodec_parameters_from_context(m_videoEncoder.stream->codecpar, m_videoEncoder.codecContext.get());
     if (m_audioEncoder.codecContext)
@@ -317,13 +318,13 @@ bool VideoRecorder::open(const AVCodec* /*codec*/)
         const QByteArray url = QByteArrayLiteral("file:") + m_fileName.toUtf8();
         const int ret = avio_open(&output->pb, url.constData(), AVIO_FLAG_WRITE);
         if (ret < 0) {
-            qDebug().noquote() << "Open file is faild:" << avErrorString(ret);
+            qCDebug(lcMedia).noquote() << "Open file is faild:" << avErrorString(ret);
             return fail();
         }
     }
     const int ret = avformat_write_header(output, nullptr);
     if (ret < 0) {
-        qDebug() << "write header is faild! \n" << avErrorString(ret);
+        qCDebug(lcMedia) << "write header is faild! \n" << avErrorString(ret);
         return fail();
     }
     m_headerWritten = true;
@@ -345,22 +346,22 @@ bool VideoRecorder::openVideoEncoder(const AVCodec* codec, bool hardware)
     if (initVideoPara(hardware))
         return true;
     if (!hardware) {
-        qDebug("init video para failed");
+        qCDebug(lcMedia, "init video para failed");
         return false;
     }
     // No driver or card for the hardware encoder (FFmpeg has it, the PC
     // cannot run it): record with the software encoder instead. The NV12
     // input chosen for it stays; libx264 takes that too.
-    qInfo() << "Record: the hardware encoder" << codec->name
+    qCInfo(lcMedia) << "Record: the hardware encoder" << codec->name
             << "could not be opened; recording with the software H.264 encoder";
     const AVCodec* software = avcodec_find_encoder(AV_CODEC_ID_H264);
     if (!software) {
-        qDebug("Init h264 avVideoCodec object faild!\n");
+        qCDebug(lcMedia, "Init h264 avVideoCodec object faild!\n");
         return false;
     }
     m_videoEncoder.codec = software;
     if (!initVideoPara(false)) {
-        qDebug("init video para failed");
+        qCDebug(lcMedia, "init video para failed");
         return false;
     }
     return true;
@@ -379,7 +380,7 @@ bool VideoRecorder::initVideoPara(bool hardware)
     m_videoEncoder.codecContext.reset();
     AVCodecContextPtr ctx(avcodec_alloc_context3(m_videoEncoder.codec));
     if (!ctx) {
-        qDebug("Init avCodecCtx_Out object is faild! \n");
+        qCDebug(lcMedia, "Init avCodecCtx_Out object is faild! \n");
         return false;
     }
     SettingConfig* settings = config();
@@ -431,7 +432,7 @@ bool VideoRecorder::initVideoPara(bool hardware)
 
     const int ret = avcodec_open2(ctx.get(), m_videoEncoder.codec, hardware ? nullptr : &options.items);
     if (ret < 0) {
-        qDebug().noquote() << "Open video is faild:" << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << "Open video is faild:" << avErrorString(ret);
         return false;
     }
     m_videoEncoder.codecContext = std::move(ctx);
@@ -445,7 +446,7 @@ bool VideoRecorder::initAudioPara()
     QMutexLocker locker(&m_audioEncoder.lock);
     AVCodecContextPtr ctx(avcodec_alloc_context3(m_audioEncoder.codec));
     if (!ctx) {
-        qDebug("Init avCodecCtx_Out object is faild! \n");
+        qCDebug(lcMedia, "Init avCodecCtx_Out object is faild! \n");
         return false;
     }
     const int rate = config()->isSupportAudioQuickMode.load() ? AudioSocket::kQuickModeRate : AudioSocket::kAacRate;
@@ -467,7 +468,7 @@ bool VideoRecorder::initAudioPara()
     AVCodecContext* opened = ctx.get();
     m_audioEncoder.codecContext = std::move(ctx);
     if (ret < 0) {
-        qDebug().noquote() << "Open audio is faild:" << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << "Open audio is faild:" << avErrorString(ret);
         return false;
     }
 
@@ -476,12 +477,12 @@ bool VideoRecorder::initAudioPara()
                               rate, 0, nullptr);
     m_audioEncoder.swrContext.reset(swr);
     if (ret < 0 || !swr) {
-        qDebug("Recorder::OpenAudio Could not allocate resampler context");
+        qCDebug(lcMedia, "Recorder::OpenAudio Could not allocate resampler context");
         return false;
     }
     ret = swr_init(swr);
     if (ret < 0) {
-        qDebug().noquote() << "Recorder::OpenAudio Failed to initialize the resampling context"
+        qCDebug(lcMedia).noquote() << "Recorder::OpenAudio Failed to initialize the resampling context"
                            << avErrorString(ret);
         m_audioEncoder.swrContext.reset();
         return false;
@@ -495,7 +496,7 @@ bool VideoRecorder::startRecorder()
 {
     AVCodecContext* ctx = m_videoEncoder.codecContext.get();
     if (!ctx || !m_headerWritten) {
-        qDebug("Recorder init video frame fail:");
+        qCDebug(lcMedia, "Recorder init video frame fail:");
         return false;
     }
     bool videoReady = true;
@@ -511,7 +512,7 @@ bool VideoRecorder::startRecorder()
             frame->height = ctx->height;
             const int ret = av_frame_get_buffer(frame.get(), 32);
             if (ret < 0) {
-                qDebug() << "av_frame_get_buffer is faild:" << ret;
+                qCDebug(lcMedia) << "av_frame_get_buffer is faild:" << ret;
                 videoReady = false;
             }
         }
@@ -526,11 +527,11 @@ bool VideoRecorder::startRecorder()
         }
     }
     if (!videoReady) {
-        qDebug("Recorder init video frame fail:");
+        qCDebug(lcMedia, "Recorder init video frame fail:");
         return false;
     }
     if (initAudioFrame() == 0) {
-        qDebug("Recorder init audio frame fail:");
+        qCDebug(lcMedia, "Recorder init audio frame fail:");
         return false;
     }
     start();
@@ -542,7 +543,7 @@ int VideoRecorder::initAudioFrame()
     QMutexLocker locker(&m_audioEncoder.lock);
     AVFramePtr frame = makeFrame();
     if (!frame) {
-        qDebug().noquote() << "Recorder::AllocAudioFrame Error allocating an audio frame:"
+        qCDebug(lcMedia).noquote() << "Recorder::AllocAudioFrame Error allocating an audio frame:"
                            << avErrorString(AVERROR(ENOMEM));
         return 0;
     }
@@ -558,7 +559,7 @@ int VideoRecorder::initAudioFrame()
         if (samples != 0) {
             const int ret = av_frame_get_buffer(frame.get(), 32);
             if (ret < 0) {
-                qDebug().noquote() << "Recorder::AllocAudioFrame Error allocating an audio buffer:"
+                qCDebug(lcMedia).noquote() << "Recorder::AllocAudioFrame Error allocating an audio buffer:"
                                    << avErrorString(ret);
                 return 0;
             }
@@ -582,7 +583,7 @@ bool VideoRecorder::stopAndClose(int waitMs)
         close();
         return true;
     }
-    qWarning() << "VideoRecorder: the recording of" << m_fileName << "did not stop within" << waitMs
+    qCWarning(lcMedia) << "VideoRecorder: the recording of" << m_fileName << "did not stop within" << waitMs
                << "ms; it closes its file when it ends";
     auto finish = [this]() {
         if (m_selfDelete)
@@ -602,16 +603,16 @@ bool VideoRecorder::stopAndClose(int waitMs)
 void VideoRecorder::close()
 {
     if (isRunning()) {
-        qWarning() << "VideoRecorder: close while the recording loop runs; ignored";
+        qCWarning(lcMedia) << "VideoRecorder: close while the recording loop runs; ignored";
         return;
     }
     if (!m_formatContext)
         return;
     if (m_headerWritten) {
         if (av_write_trailer(m_formatContext.get()) < 0)
-            qCritical("%s", qUtf8Printable(QStringLiteral("Failed to write trailer to %1").arg(m_fileName)));
+            qCCritical(lcMedia, "%s", qUtf8Printable(QStringLiteral("Failed to write trailer to %1").arg(m_fileName)));
         else
-            qInfo("%s", qUtf8Printable(QStringLiteral("success record %1").arg(m_fileName)));
+            qCInfo(lcMedia, "%s", qUtf8Printable(QStringLiteral("success record %1").arg(m_fileName)));
     }
     m_formatContext.reset();
     m_headerWritten = false;
@@ -665,9 +666,9 @@ void VideoRecorder::run()
             // waiting would hold the picture's clock back.
             while (encodeAudioPacket())
                 tookSound = true;
-            if (tookSound && settings->isDebug.load())
-                qDebug().nospace() << "[" << "run" << timeText() << "]" << "Recorder Audio Coast time is:"
-                                   << cost.elapsed() << ",recordAudioNumber:" << m_audioWaitCount;
+            if (tookSound)
+                qCDebug(lcMediaVerbose).nospace() << "[" << "run" << timeText() << "]" << "Recorder Audio Coast time is:"
+                                                  << cost.elapsed() << ",recordAudioNumber:" << m_audioWaitCount;
         }
         // With sound the picture follows the sound's clock, read through the
         // wall clock so that pictures are taken evenly and not in bursts
@@ -675,23 +676,21 @@ void VideoRecorder::run()
         const bool soundClock = withSound && m_audioStarted;
         const qint64 clockUs = elapsedUs() + (soundClock ? m_soundOffsetUs : 0);
         const RecordPacer::Step step = m_pacer.step(m_videoEncoder.frameCount, clockUs, 1, 1000000);
-        if (settings->isDebug.load())
-            qDebug().nospace() << "[" << "run" << timeText() << "]"
-                               << "Recorder::StartVideoEncodeThread [videoTimestamp, audioTimestamp]=["
-                               << double(m_videoEncoder.frameCount) / m_pacer.fps() << ","
-                               << double(audioPosition()) / audioRate << "]";
+        qCDebug(lcMediaVerbose).nospace() << "[" << "run" << timeText() << "]"
+                                          << "Recorder::StartVideoEncodeThread [videoTimestamp, audioTimestamp]=["
+                                          << double(m_videoEncoder.frameCount) / m_pacer.fps() << ","
+                                          << double(audioPosition()) / audioRate << "]";
         if (step.due) {
             if (step.skipped > 0) {
                 m_stats.skippedFrames += int(step.skipped);
-                qDebug() << "Recorder: behind the clock, skipped" << step.skipped << "frames";
+                qCDebug(lcMedia) << "Recorder: behind the clock, skipped" << step.skipped << "frames";
             }
             m_videoEncoder.frameCount = int(step.pts);
             QElapsedTimer cost;
             cost.start();
             encodeVideoPacket();
-            if (settings->isDebug.load())
-                qDebug().nospace() << "[" << "run" << timeText() << "]" << "Recorder Video Coast time is:"
-                                   << cost.elapsed();
+            qCDebug(lcMediaVerbose).nospace() << "[" << "run" << timeText() << "]" << "Recorder Video Coast time is:"
+                                              << cost.elapsed();
             continue;
         }
         if (tookSound)
@@ -736,11 +735,11 @@ void VideoRecorder::countAudioWait()
         if (m_audioWaitCount >= kAudioWaitLimit) {
             m_audioWaitCount = 0;
             settings->isRecordAudio = false;
-            qDebug("Can't record audio.");
+            qCDebug(lcMedia, "Can't record audio.");
             if (audioSocket)
                 audioSocket->clearRecordAudio();
         }
-        qDebug("Waiting for audio data.");
+        qCDebug(lcMedia, "Waiting for audio data.");
     }
 }
 
@@ -798,19 +797,18 @@ bool VideoRecorder::sendAndWrite(Encoder& encoder, AVFrame* frame, bool video)
 {
     const SideTexts& texts = video ? kVideoTexts : kAudioTexts;
     AVCodecContext* ctx = encoder.codecContext.get();
-    const bool debug = config()->isDebug.load();
     QElapsedTimer cost;
     cost.start();
     int ret = avcodec_send_frame(ctx, frame);
-    if (debug && video)
-        qDebug().nospace() << "[" << "encodeVideoPacket" << timeText() << "]"
-                           << "encodeVideoPacket avcodec_send_frame coastTime:" << cost.elapsed();
+    if (video)
+        qCDebug(lcMediaVerbose).nospace() << "[" << "encodeVideoPacket" << timeText() << "]"
+                                          << "encodeVideoPacket avcodec_send_frame coastTime:" << cost.elapsed();
     if (ret == AVERROR_EOF) {
-        qDebug().noquote() << texts.sendEof << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << texts.sendEof << avErrorString(ret);
         return true;
     }
     if (ret < 0) {
-        qDebug().noquote() << texts.sendOther << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << texts.sendOther << avErrorString(ret);
         return false;
     }
     // Every packet the frame completes, also several (hardware encoders,
@@ -819,12 +817,12 @@ bool VideoRecorder::sendAndWrite(Encoder& encoder, AVFrame* frame, bool video)
     for (;;) {
         ret = avcodec_receive_packet(ctx, packet);
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) {
-            if (debug)
-                qDebug().noquote() << texts.receiveEof << avErrorString(ret);
+            // The end of every receive loop: only worth a line while debugging.
+            qCDebug(lcMediaVerbose).noquote() << texts.receiveEof << avErrorString(ret);
             break;
         }
         if (ret < 0) {
-            qDebug().noquote() << texts.receiveOther << avErrorString(ret);
+            qCDebug(lcMedia).noquote() << texts.receiveOther << avErrorString(ret);
             break;
         }
         writePacket(encoder, packet, video);
@@ -845,17 +843,17 @@ bool VideoRecorder::writePacket(Encoder& encoder, AVPacket* packet, bool video)
     // The muxer chose the stream's time base when it wrote the header.
     av_packet_rescale_ts(packet, encoder.codecContext->time_base, encoder.stream->time_base);
     if (video && packet->dts != AV_NOPTS_VALUE && packet->pts != AV_NOPTS_VALUE && packet->dts > packet->pts) {
-        qDebug() << "Recorder: video packet with dts after pts not written" << packet->dts << packet->pts;
+        qCDebug(lcMedia) << "Recorder: video packet with dts after pts not written" << packet->dts << packet->pts;
         return false;
     }
     QElapsedTimer cost;
     cost.start();
     const int ret = av_write_frame(m_formatContext.get(), packet);
-    if (video && config()->isDebug.load())
-        qDebug().nospace() << "[" << "encodeVideoPacket" << timeText() << "]"
-                           << "encodeVideoPacket av_write_frame coastTime:" << cost.elapsed();
+    if (video)
+        qCDebug(lcMediaVerbose).nospace() << "[" << "encodeVideoPacket" << timeText() << "]"
+                                          << "encodeVideoPacket av_write_frame coastTime:" << cost.elapsed();
     if (ret < 0) {
-        qDebug().noquote() << (video ? kVideoTexts.write : kAudioTexts.write) << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << (video ? kVideoTexts.write : kAudioTexts.write) << avErrorString(ret);
         return false;
     }
     if (video)
@@ -900,7 +898,7 @@ bool VideoRecorder::encodeAudioPacket()
     const qint64 clock = av_rescale(elapsedUs() + m_soundOffsetUs, ctx->sample_rate, 1000000);
     const qint64 behind = clock - (audioPosition() + samples);
     if (behind > av_rescale(kSoundPauseUs, ctx->sample_rate, 1000000)) {
-        qDebug() << "Recorder: no sound for" << behind * 1000 / ctx->sample_rate << "ms, filled with silence";
+        qCDebug(lcMedia) << "Recorder: no sound for" << behind * 1000 / ctx->sample_rate << "ms, filled with silence";
         addSilence(behind);
     }
     convertSound(reinterpret_cast<const uint8_t*>(item->data), samples);
@@ -961,7 +959,7 @@ void VideoRecorder::convertSound(const uint8_t* input, int samples)
         if (m_audioFilled == 0) {
             const int ret = av_frame_make_writable(frame);
             if (ret < 0) {
-                qDebug().noquote() << "convert failed:" << avErrorString(ret);
+                qCDebug(lcMedia).noquote() << "convert failed:" << avErrorString(ret);
                 return;
             }
         }
@@ -972,7 +970,7 @@ void VideoRecorder::convertSound(const uint8_t* input, int samples)
         const uint8_t* in[1] = {input};
         const int got = swr_convert(swr, out, count, in, count);
         if (got < 0) {
-            qDebug().noquote() << "convert failed:" << avErrorString(got);
+            qCDebug(lcMedia).noquote() << "convert failed:" << avErrorString(got);
             return;
         }
         m_audioFilled += got;
@@ -1159,7 +1157,7 @@ bool VideoRecorder::preparePicture(AVFrame* frame, qint64 pts)
         m_scaleWidth = frame->width;
         m_scaleHeight = frame->height;
         m_scaleFormat = frame->format;
-        qDebug() << "encodeVideoPacket videoEncoder.videoSwsCtx:" << static_cast<void*>(scaler);
+        qCDebug(lcMedia) << "encodeVideoPacket videoEncoder.videoSwsCtx:" << static_cast<void*>(scaler);
         if (!scaler)
             return false;
     }
@@ -1169,7 +1167,7 @@ bool VideoRecorder::preparePicture(AVFrame* frame, qint64 pts)
     const int rows = sws_scale(m_videoEncoder.swsContext.get(), frame->data, frame->linesize, 0, frame->height,
                                target->data, target->linesize);
     if (rows <= 0) {
-        qDebug(" error sws_scale");
+        qCDebug(lcMedia, " error sws_scale");
         return false;
     }
     m_hasPicture = true;
@@ -1190,14 +1188,14 @@ bool VideoRecorder::initFilter(VideoFilter& filter, AVFrame* frame, const QStrin
 
     AVFilterGraphPtr graph(avfilter_graph_alloc());
     if (!graph) {
-        qDebug("avfilter_graph_alloc failed!");
+        qCDebug(lcMedia, "avfilter_graph_alloc failed!");
         return false;
     }
     AVFilterContext* source = nullptr;
     int ret = avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), "in", args, nullptr,
                                            graph.get());
     if (ret < 0) {
-        qDebug().noquote() << "avfilter_graph_create_filter buffersSrc failed:" << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << "avfilter_graph_create_filter buffersSrc failed:" << avErrorString(ret);
         return false;
     }
     AVFilterContext* sink = nullptr;
@@ -1208,22 +1206,22 @@ bool VideoRecorder::initFilter(VideoFilter& filter, AVFrame* frame, const QStrin
         ret = av_opt_set_int_list(sink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
     }
     if (ret < 0) {
-        qDebug().noquote() << "avfilter_graph_create_filter bufferSink failed:" << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << "avfilter_graph_create_filter bufferSink failed:" << avErrorString(ret);
         return false;
     }
     ret = FilterGraphLink::parseBetween(graph.get(), source, sink, description.toUtf8().constData());
     if (ret < 0) {
-        qDebug().noquote() << "avfilter_graph_parse_ptr  failed:" << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << "avfilter_graph_parse_ptr  failed:" << avErrorString(ret);
         return false;
     }
     ret = avfilter_graph_config(graph.get(), nullptr);
     if (ret < 0) {
-        qDebug().noquote() << "avfilter_graph_config failed:" << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << "avfilter_graph_config failed:" << avErrorString(ret);
         return false;
     }
     AvMallocPtr<char> dump(avfilter_graph_dump(graph.get(), nullptr));
     if (dump)
-        qDebug().noquote() << dump.get();
+        qCDebug(lcMedia).noquote() << dump.get();
     filter.graph = std::move(graph);
     filter.source = source;
     filter.sink = sink;
@@ -1238,12 +1236,12 @@ int VideoRecorder::revertFrame(VideoFilter& filter, AVFrame* frame)
         return 1;
     int ret = av_buffersrc_add_frame(filter.source, frame);
     if (ret < 0) {
-        qDebug().noquote() << "spinFilter Could not av_buffersrc_add_frame:" << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << "spinFilter Could not av_buffersrc_add_frame:" << avErrorString(ret);
         return 0;
     }
     ret = av_buffersink_get_frame(filter.sink, frame);
     if (ret < 0) {
-        qDebug().noquote() << "spinFilter Could not av_buffersink_get_frame:" << avErrorString(ret);
+        qCDebug(lcMedia).noquote() << "spinFilter Could not av_buffersink_get_frame:" << avErrorString(ret);
         return 0;
     }
     return 1;
@@ -1274,11 +1272,11 @@ void VideoRecorder::runFilterStep(VideoFilter& filter, AVFrame* frame, const QSt
         freeFilter(filter);
     if (!filter.built && !initFilter(filter, frame, description)) {
         freeFilter(filter);
-        qDebug("init Spin filter faild! \n");
+        qCDebug(lcMedia, "init Spin filter faild! \n");
         return;
     }
     if (revertFrame(filter, frame) == 0)
-        qDebug("%s", failedRun);
+        qCDebug(lcMedia, "%s", failedRun);
 }
 
 void VideoRecorder::rotationFrame(AVFrame* frame)
@@ -1330,7 +1328,7 @@ void VideoRecorder::initRecordLogo()
         const QString resource = config()->isEnglish.load() != 0 ? QStringLiteral(":/image/window/video_logo_internal.png")
                                                                  : QStringLiteral(":/image/window/video_logo.png");
         if (!QFile::copy(resource, path)) {
-            qDebug().noquote() << "Init record wartmark failed!!!Path is " + path;
+            qCDebug(lcMedia).noquote() << "Init record wartmark failed!!!Path is " + path;
             m_isRecordLogo = false;
         }
     }
