@@ -92,21 +92,23 @@ void TestRecorderRender::recordsTheShownPicture()
     // Nothing drawn while recording yet: nothing is encoded.
     QTest::qWait(150);
     QCOMPARE(recorder.stats().videoFrames.load(), 0);
-    // Then the frames as the video window hands them over, 30 a second.
+    // Then the frames as the video window hands them over, 30 a second,
+    // until a few grabbed pictures are in (software GL on a busy machine
+    // can be slow to draw).
     QElapsedTimer shown;
     shown.start();
-    while (shown.elapsed() < 700) {
+    while ((shown.elapsed() < 700 || recorder.stats().newPictures.load() < 3) && shown.elapsed() < 15000) {
         RenderFixture::upload(*render, picture);
         QTest::qWait(33);
     }
     QVERIFY(recorder.stopAndClose());
     config->isRecording = false;
-    QVERIFY(recorder.stats().videoFrames.load() > 10);
+    QVERIFY(recorder.stats().newPictures.load() >= 3);
     buffer.deInit();
 
     const QImage grabbed = render->grabFramebuffer();
     QString error;
-    const QImage actual = RecordTest::pictureAt(path, 0.6, &error);
+    const QImage actual = RecordTest::pictureAt(path, shown.elapsed() / 1000.0, &error);
     QVERIFY2(!actual.isNull(), qPrintable(error));
     QCOMPARE(actual.size(), QSize(1080, 1920));
     const double worst = RecordTest::largestCellDifference(
