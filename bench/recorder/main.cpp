@@ -327,7 +327,8 @@ RecorderFigures recordRun(const std::vector<AVFramePtr>& frames, int sourceFps, 
             spinEvents(int(seconds * 1000));
             const double total1 = processCpu();
             const double others1 = others();
-            r.offered = phone.offered() - offered0;
+            // With the picture that was shown when the recording began.
+            r.offered = phone.offered() - offered0 + 1;
             r.recorded = wall.nsecsElapsed() / 1e9;
             const bool closed = recorder->stopAndClose();
             r.encoded = recorder->stats().videoFrames.load();
