@@ -121,6 +121,8 @@ private slots:
     void pauseInTheSound();
     void pictures_data();
     void pictures();
+    void fullScreenFrameInAWiredSession_data();
+    void fullScreenFrameInAWiredSession();
     void rendererSource();
 
 private:
@@ -591,6 +593,41 @@ void TestRecorder::pictures()
         expected.save(file(QStringLiteral("expected_%1.png").arg(rotation)));
     }
     QVERIFY2(worst < 24, qPrintable(QString::number(worst)));
+}
+
+void TestRecorder::fullScreenFrameInAWiredSession_data()
+{
+    QTest::addColumn<bool>("wireless");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("wired, the phone's full size") << false << QSize(1080, 1920) << false;
+    QTest::newRow("wireless, the phone's full size") << true << QSize(1080, 1920) << true;
+    QTest::newRow("wired, another size") << false << QSize(540, 960) << true;
+}
+
+void TestRecorder::fullScreenFrameInAWiredSession()
+{
+    QFETCH(bool, wireless);
+    QFETCH(QSize, frame);
+    QFETCH(bool, recorded);
+    SettingConfig* config = SettingConfig::getInstance();
+    gIsWireless = wireless;
+    VideoBuffer buffer;
+    QVERIFY(buffer.init(false));
+    showPicture(buffer, quarters(frame.width(), frame.height()), 0);
+    config->isRecording = true;
+    VideoRecorder recorder(file(QStringLiteral("wired_%1_%2.mkv").arg(wireless).arg(frame.width())));
+    recorder.setFrameSize(frame);
+    recorder.videoBuffer = &buffer;
+    QVERIFY(recorder.open(nullptr));
+    QVERIFY(recorder.startRecorder());
+    QTest::qWait(300);
+    QVERIFY(recorder.stopAndClose());
+    config->isRecording = false;
+    gIsWireless = true;
+    buffer.deInit();
+    QCOMPARE(recorder.stats().newPictures.load() > 0, recorded);
+    QCOMPARE(recorder.stats().videoFrames.load() > 0, recorded);
 }
 
 void TestRecorder::rendererSource()
