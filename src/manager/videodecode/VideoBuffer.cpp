@@ -35,10 +35,12 @@ bool isPortrait(const AVFrame* frame)
     return frame->height > 0 && static_cast<float>(frame->width) / static_cast<float>(frame->height) < 1.0f;
 }
 
-// A new frame of the same size and format with its own 32-byte aligned
-// buffers, picture and properties copied; null when it cannot be made.
-AVFrame* deepCopy(const AVFrame* source)
+} // namespace
+
+AVFrame* VideoBuffer::copyFrame(const AVFrame* source)
 {
+    if (!source || source->width <= 0 || source->height <= 0 || !source->data[0])
+        return nullptr;
     AVFrame* copy = av_frame_alloc();
     if (!copy)
         return nullptr;
@@ -52,7 +54,6 @@ AVFrame* deepCopy(const AVFrame* source)
     }
     return copy;
 }
-} // namespace
 
 VideoBuffer::VideoBuffer() = default;
 
@@ -150,7 +151,7 @@ const AVFrame* VideoBuffer::consumeRenderedFrame()
 
 void VideoBuffer::queueRecordFrame(const AVFrame* frame)
 {
-    AVFrame* copy = deepCopy(frame);
+    AVFrame* copy = copyFrame(frame);
     if (!copy)
         return;
     QMutexLocker locker(&m_recordLock);
