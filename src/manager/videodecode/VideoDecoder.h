@@ -7,6 +7,7 @@
 // and cleared by the GUI thread. Owns its codec context; not the buffer.
 // Units: decode times in milliseconds.
 
+#include "FfmpegPtr.h"
 #include <QObject>
 #include <atomic>
 
@@ -48,6 +49,6 @@ private:
 
     VideoBuffer* m_buffer;
     std::atomic<int> m_injectedDelayMs{0};
-    AVCodecContext* m_codecCtx = nullptr;
+    AVCodecContextPtr m_codecCtx;
     bool m_isOpen = false;
 };
