@@ -62,12 +62,6 @@ public:
     // Record copies dropped because the queue was full.
     int droppedRecordFrames() const;
 
-    // A new frame of the same size and format with its own 32-byte aligned
-    // buffers, picture and properties copied; null for a frame that holds no
-    // picture (null, a side of 0 or less, no data) or when a step fails.
-    // The caller owns the copy.
-    static AVFrame* copyFrame(const AVFrame* source);
-
     // Text of the portrait filter for a phone screen of deviceWidth x
     // deviceHeight (short side first); empty when the size is not known.
     static QByteArray portraitFilterDescription(int deviceWidth, int deviceHeight);
