@@ -3,7 +3,11 @@
 
 #include <QDebug>
 
-FileControll::FileControll(QObject* parent) : QObject(parent) {}
+FileControll::FileControll(QObject* parent) : QObject(parent)
+{
+    // So the result can be queued and watched like any other argument.
+    qRegisterMetaType<FileControll::FILE_HANDLER_RESULT>();
+}
 
 FileControll::~FileControll() = default;
 
