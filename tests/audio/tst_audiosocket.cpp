@@ -213,7 +213,9 @@ void TestAudioSocket::quickModeIsSampleExact()
     QVERIFY(!played.isEmpty());
     const QString problem = checkPlayedChunks(played, input);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QCOMPARE(link.backend->openedRates().last(), 48000);
+    // The output is reopened at the stream's rate on the consume thread, a
+    // moment after the first chunks were read.
+    QTRY_COMPARE(link.backend->openedRates().value(link.backend->openedRates().size() - 1), 48000);
 }
 
 void TestAudioSocket::quickModeChunking_data()
@@ -302,7 +304,9 @@ void TestAudioSocket::aacDecodesTheTone()
     QCOMPARE(link.audio->bytesAvailable(), qint64(0));
     const double hz = AudioTest::zeroCrossingHz(link.recorded.mid(4 * kChunk), 44100);
     QVERIFY2(qAbs(hz - 440) < 440 * 0.02, qPrintable(QString::number(hz)));
-    QCOMPARE(link.backend->openedRates().last(), 44100);
+    // The output is reopened at the stream's rate on the consume thread, a
+    // moment after the first chunks were read.
+    QTRY_COMPARE(link.backend->openedRates().value(link.backend->openedRates().size() - 1), 44100);
     if (played) {
         QTRY_VERIFY(!link.backend->played().isEmpty());
         QTRY_COMPARE(link.audio->waitingPlayItems(), 0);

@@ -877,8 +877,8 @@ void TestDevice::screenSizeAndInputFocus()
     m_device->setKeybroadManage(&store);
     rig.phone()->sendScreenSize(1080, 2400);
     QTRY_COMPARE_WITH_TIMEOUT(store.initThreadCalls, 1, 5000);
-    QCOMPARE(gDeviceWidth, 1080);
-    QCOMPARE(gDeviceHeight, 2400);
+    QCOMPARE(gDeviceWidth.load(), 1080);
+    QCOMPARE(gDeviceHeight.load(), 2400);
     rig.phone()->sendScreenSize(2400, 1080);
     QTRY_COMPARE_WITH_TIMEOUT(store.initThreadCalls, 2, 5000);
 

@@ -41,9 +41,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-int gDeviceWidth = 0;
-int gDeviceHeight = 0;
-
 namespace {
 
 Device::TestHooks& testHooks()

@@ -16,6 +16,7 @@
 // store are not owned. Units: sizes in frame pixels, times in ms.
 
 #include "DeviceControllMessage.h"
+#include "DeviceScreenSize.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -285,7 +286,3 @@ private:
     // stopComponents ran and no restart made new parts yet.
     bool m_stopped = false;
 };
-
-// The phone's screen size as last reported (shorter side first); 0 until then.
-extern int gDeviceWidth;
-extern int gDeviceHeight;
