@@ -508,7 +508,23 @@ void Server::stop()
         m_controlSocket = nullptr;
     }
     dropProcess(m_serverProcess);
+    // A tunnel command still running may already have made its tunnel on
+    // the phone: it is ended first, then the tunnel removed all the same (a
+    // removal of a tunnel that is not there only fails).
+    const bool makingReverse = m_serverStartStep == SSS_ENABLE_TUNNEL_REVERSE && m_workProcess
+                               && m_workProcess->isRunning();
+    const bool makingForward = m_serverStartStep == SSS_ENABLE_TUNNEL_FORWARD && m_workProcess
+                               && m_workProcess->isRunning();
+    if ((makingReverse || makingForward) && m_workProcess) {
+        m_workProcess->disconnect(this);
+        m_workProcess->kill();
+        m_workProcess->waitForFinished(1000);
+    }
     dropProcess(m_workProcess);
+    if (makingReverse && !m_tunnelEnabled)
+        removeReverseTunnel();
+    if (makingForward && !m_tunnelEnabled)
+        removeForwardTunnel();
     releaseStart();
 }
 
