@@ -268,8 +268,14 @@ bool Rig::start(Road road, FakePhoneConfig config, const QList<FakeAdbRule>& ext
     m_phone.reset(new FakePhone(config));
     if (!m_phone->start())
         return false;
-    QList<FakeAdbRule> rules = extra;
-    switch (road) {
+    m_extra = extra;
+    return applyRules();
+}
+
+bool Rig::applyRules()
+{
+    QList<FakeAdbRule> rules = m_extra;
+    switch (m_road) {
     case Road::Activity: {
         FakeAdbRule am = adbRule("shell am start");
         am.startPhonePort = m_phone->triggerPort();

@@ -156,6 +156,8 @@ public:
 
     // Starts the phone and writes the bridge rules; extra rules go first.
     bool start(Road road, FakePhoneConfig config = FakePhoneConfig(), const QList<FakeAdbRule>& extra = {});
+    // Writes this road's bridge rules again (several rigs sharing a bridge).
+    bool applyRules();
     Device::DeviceParams params() const;
     FakePhone* phone() const { return m_phone.get(); }
     Road road() const { return m_road; }
@@ -171,6 +173,7 @@ private:
     std::unique_ptr<FakePhone> m_phone;
     Road m_road = Road::Activity;
     quint16 m_port = 0;
+    QList<FakeAdbRule> m_extra;
 };
 
 FakeAdbRule adbRule(const QString& command, int exitCode = 0, const QString& err = QString());

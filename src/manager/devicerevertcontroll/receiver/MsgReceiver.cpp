@@ -114,6 +114,10 @@ void MsgReceiver::setControlSocket(QTcpSocket* socket)
     m_watchdog->setInterval(m_watchdogIntervalMs);
     m_lastHeartbeat = now();
     connect(m_watchdog, &QTimer::timeout, this, &MsgReceiver::check);
+    // The phone may have written before the socket was handed over (its
+    // first heartbeat, say): that readyRead went to no one.
+    if (socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &MsgReceiver::onReadyRead, Qt::QueuedConnection);
 }
 
 void MsgReceiver::onReadyRead()
