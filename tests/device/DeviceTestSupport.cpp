@@ -1,6 +1,7 @@
 #include "DeviceTestSupport.h"
 
 #include "Server.h"
+#include "SettingConfig.h"
 #include "TestSupport.h"
 #include "UserPrompt.h"
 
@@ -79,6 +80,13 @@ void TestVideoWindow::mouseVideoMoveEvent(QMouseEvent*, bool isMoveByself)
 void TestVideoWindow::mouseVideoReleaseEvent(QMouseEvent*, bool isMoveByself)
 {
     CallLog::add(QString("window release %1").arg(isMoveByself));
+}
+
+// ---- TestChoiceStore --------------------------------------------------------
+
+QString TestChoiceStore::key(const QString& packageName)
+{
+    return SettingConfig::getInstance()->isScreenExpanding ? packageName + "/large" : packageName;
 }
 
 // ---- TestConverter ----------------------------------------------------------

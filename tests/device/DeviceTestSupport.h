@@ -82,14 +82,17 @@ public:
     void hideFrameLayout() override { CallLog::add("overlay hideFrameLayout"); }
 };
 
+// Keyed as the real store: the package, with "/large" while the phone's
+// screen is expanded.
 class TestChoiceStore : public KeyMapChoiceStore
 {
 public:
-    QMap<QString, QString> choices; // package -> chosen map ("" is a choice too)
+    QMap<QString, QString> choices; // key -> chosen map ("" is a choice too)
     int initThreadCalls = 0;
-    bool contains(QString packageName) override { return choices.contains(packageName); }
-    QString getSelectedName(QString packageName) override { return choices.value(packageName); }
+    bool contains(QString packageName) override { return choices.contains(key(packageName)); }
+    QString getSelectedName(QString packageName) override { return choices.value(key(packageName)); }
     void initThread() override { ++initThreadCalls; }
+    static QString key(const QString& packageName);
 };
 
 // Records what the Controller asks of the key-map converter.

@@ -116,6 +116,7 @@ private slots:
     void sendOperations();
     void packageReports_data();
     void packageReports();
+    void ultraWideSwitchesTheMap();
     void screenSizeAndInputFocus();
     void audioEffect_data();
     void audioEffect();
@@ -863,6 +864,35 @@ void TestDevice::packageReports()
     QVERIFY(CallLog::entries().filter("converter init").isEmpty());
     if (!converterCall.isEmpty())
         QCOMPARE(CallLog::entries().filter("converter hide"), (QStringList{"converter hide 1", "converter hide 0"}));
+    m_device->setKeybroadManage(nullptr);
+}
+
+// The ultra-wide mode has key maps of its own: switching it loads the other.
+void TestDevice::ultraWideSwitchesTheMap()
+{
+    Rig rig(m_adb.get());
+    FakePhoneConfig c;
+    c.sendVideo = false;
+    QVERIFY(standUp(rig, Rig::Road::Activity, c));
+    TestChoiceStore store;
+    store.choices.insert("com.example.game", "K1");
+    store.choices.insert("com.example.game/large", "K2");
+    m_device->setKeybroadManage(&store);
+    rig.phone()->sendPackage("com.example.game", "Main", true, false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->isCurrentCustomKeymap(), 5000);
+    CallLog::clear();
+    SettingConfig::getInstance()->isScreenExpanding = true;
+    m_device->onUltraWideAngleChange();
+    QCOMPARE(CallLog::entries().filter("converter init"),
+             QStringList{"converter init com.example.game K2 edit=0 tip=1 hide=0 form=1"});
+    QVERIFY(CallLog::entries().contains("converter saveMouseMode"));
+    // Without a map for the new mode: plain input.
+    store.choices.remove("com.example.game/large");
+    CallLog::clear();
+    m_device->onUltraWideAngleChange();
+    QVERIFY(CallLog::entries().filter("converter init").isEmpty());
+    QVERIFY(!m_device->isCurrentCustomKeymap());
+    SettingConfig::getInstance()->isScreenExpanding = false;
     m_device->setKeybroadManage(nullptr);
 }
 

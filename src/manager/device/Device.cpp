@@ -84,7 +84,10 @@ void Device::end()
     if (m_ended)
         return;
     m_ended = true;
-    stopHookCheck();
+    if (m_hookCheckTimer > 0) {
+        killTimer(m_hookCheckTimer);
+        m_hookCheckTimer = -1;
+    }
     stopRecoding();
     stopComponents();
     if (m_videoForm) {
@@ -141,14 +144,15 @@ void Device::makeComponents()
         m_controller = new Controller(m_params.gameScript, this);
         if (hooks.controller)
             hooks.controller(m_controller);
-        // The window and the overlay of the first start serve every restart.
-        if (!m_videoForm) {
+        // The window and the overlay of the first start serve every restart;
+        // the window is shown by its first frame.
+        const bool newWindow = !m_videoForm;
+        if (newWindow)
             m_videoForm = VideoWindow::create(m_parentWidget);
-            if (m_videoForm)
-                m_videoForm->hide();
-        }
         if (m_videoForm)
             m_videoForm->setDevice(this);
+        if (m_videoForm && newWindow)
+            m_videoForm->hide();
         if (!m_keyContainer) {
             m_keyContainer = KeyMapOverlay::create(m_parentWidget);
             if (m_keyContainer) {
@@ -380,11 +384,10 @@ void Device::onConnectToResult(bool success, QString deviceName, QSize /*size*/)
         return;
     if (m_controller)
         PhoneReports::startAfterConnectTask(m_controller, PhoneReports::currentInputs(m_params.isWireless));
-    // A session without display records from the start.
-    if (!m_params.display && !m_params.recordFileName.trimmed().isEmpty()) {
-        SettingConfig::getInstance()->isRecording = true;
-        startRecoding();
-    }
+    // A session without display exists to record: it starts with the first
+    // picture, since a recording needs its size.
+    if (!m_params.display && !m_params.recordFileName.trimmed().isEmpty())
+        m_recordOnFirstFrame = true;
 }
 
 void Device::onConnectFailed()
@@ -481,6 +484,13 @@ void Device::onNewFrame()
                                         << " cast time = " << now - start;
     g_lastHandOffMs = now;
     copy.reset();
+    if (m_recordOnFirstFrame) {
+        m_recordOnFirstFrame = false;
+        SettingConfig::getInstance()->isRecording = true;
+        startRecoding();
+        if (m_ended)
+            return;
+    }
     if (m_frameCount >= kBitRateCheckFrames)
         emit changePhoneBitrate();
 }

@@ -285,4 +285,6 @@ private:
     bool m_ended = false;
     // stopComponents ran and no restart made new parts yet.
     bool m_stopped = false;
+    // A session without display starts its recording with its first frame.
+    bool m_recordOnFirstFrame = false;
 };
