@@ -462,14 +462,16 @@ void Device::onNewFrame()
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     AVFramePtr copy;
     {
-        // Only the copy is made under the lock, so the decoder can write its
-        // next frame as soon as it is released.
+        // Only the frame is taken under the lock, so the decoder can go on
+        // as soon as it is released. The decoder's frames are reference
+        // counted and never written again once decoded: a reference of our
+        // own is as safe as a copy, and costs no copy of the picture.
         m_vb->lock();
         const AVFrame* frame = m_vb->consumeRenderedFrame();
-        copy = VideoBuffer::deepCopy(frame);
+        copy = VideoBuffer::shareFrame(frame);
         m_vb->unlock();
     }
-    // An empty frame (none decoded yet, or one that could not be copied) is
+    // An empty frame (none decoded yet, or one that could not be taken) is
     // skipped, not shown and not counted.
     if (!copy)
         return;

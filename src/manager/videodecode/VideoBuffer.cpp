@@ -36,10 +36,28 @@ bool isPortrait(const AVFrame* frame)
 }
 } // namespace
 
+bool VideoBuffer::hasPicture(const AVFrame* frame)
+{
+    return frame && frame->width > 0 && frame->height > 0 && frame->data[0];
+}
+
+AVFramePtr VideoBuffer::shareFrame(const AVFrame* source)
+{
+    if (!hasPicture(source))
+        return nullptr;
+    AVFramePtr shared = makeFrame();
+    // A decoded frame is never written again once it is out of the decoder:
+    // a new reference to its buffers is as good as a copy. A frame that
+    // owns no buffers is copied.
+    if (!shared || av_frame_ref(shared.get(), source) < 0)
+        return nullptr;
+    return shared;
+}
+
 AVFramePtr VideoBuffer::deepCopy(const AVFrame* source)
 {
     // A frame without a picture (never filled, or emptied) has nothing to copy.
-    if (!source || source->width <= 0 || source->height <= 0 || !source->data[0])
+    if (!hasPicture(source))
         return nullptr;
     AVFramePtr copy = makeFrame();
     if (!copy)

@@ -69,6 +69,11 @@ public:
     // buffers, picture and properties copied; null for a frame that holds no
     // picture (null, a side of 0 or less, no data) or when a step fails.
     static AVFramePtr deepCopy(const AVFrame* source);
+    // A new frame holding its own reference to the source's picture (no
+    // bytes copied when the source's buffers are reference counted, as the
+    // decoder's are); null as for deepCopy.
+    static AVFramePtr shareFrame(const AVFrame* source);
+    static bool hasPicture(const AVFrame* frame);
     bool isFilterBuilt() const { return m_filterBuilt; }
 
 private:
