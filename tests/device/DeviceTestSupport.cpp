@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTest>
@@ -344,6 +348,32 @@ QString Rig::expectedTitle() const
 {
     return m_road == Road::Activity || m_road == Road::Wireless ? QStringLiteral("Zidudar Controller")
                                                                  : m_phone->config().deviceName;
+}
+
+// ---- ProbedRecording -------------------------------------------------------
+
+ProbedRecording ProbedRecording::of(const QString& file)
+{
+    ProbedRecording r;
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+                              "format=format_name,duration:stream=codec_type,nb_read_frames", "-of", "json", file});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) {
+        r.error = QString::fromUtf8(ffprobe.readAllStandardError());
+        return r;
+    }
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    r.format = root.value("format").toObject().value("format_name").toString();
+    r.duration = root.value("format").toObject().value("duration").toString().toDouble();
+    for (const QJsonValue& v : root.value("streams").toArray()) {
+        const QJsonObject stream = v.toObject();
+        if (stream.value("codec_type").toString() == "video")
+            r.videoFrames = stream.value("nb_read_frames").toString().toInt();
+        else if (stream.value("codec_type").toString() == "audio")
+            r.hasAudio = true;
+    }
+    r.ok = true;
+    return r;
 }
 
 // ---- ProcessFigures ---------------------------------------------------------

@@ -181,6 +181,18 @@ private:
 
 FakeAdbRule adbRule(const QString& command, int exitCode = 0, const QString& err = QString());
 
+// What ffprobe (the FFmpeg command line, not the program's code) reads of
+// a recording.
+struct ProbedRecording {
+    bool ok = false;
+    QString error;
+    QString format;       // e.g. "mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm"
+    double duration = 0;  // seconds
+    int videoFrames = 0;
+    bool hasAudio = false;
+    static ProbedRecording of(const QString& file);
+};
+
 // /proc/self figures for the soak.
 struct ProcessFigures {
     int threads = 0;

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -131,6 +132,12 @@ private slots:
     void forwardingOperations();
     void recordFileNames_data();
     void recordFileNames();
+    void recordingNeedsAPicture();
+    void recordingFolder_data();
+    void recordingFolder();
+    void recordingOfASession_data();
+    void recordingOfASession();
+    void recordingWithoutDisplay();
 
 private:
     // A session on `road` that stands, with the window double installed.
@@ -1232,6 +1239,150 @@ void TestDevice::recordFileNames()
                          .arg(folder.path(), QCoreApplication::applicationName(), suffix));
     QVERIFY(TestSupport::writeFile(second, "x"));
     QVERIFY(Device::recordFilePath(folder.path(), format, start).endsWith("_3." + suffix));
+}
+
+// ---- recording --------------------------------------------------------------
+
+void TestDevice::recordingNeedsAPicture()
+{
+    const QString folder = m_dir.filePath("rec-none");
+    SettingConfig::getInstance()->setRecordPath(folder);
+    Rig rig(m_adb.get());
+    FakePhoneConfig c;
+    c.sendVideo = false;
+    QVERIFY(standUp(rig, Rig::Road::Activity, c));
+    QSignalSpy failed(m_device.data(), &Device::recordFailed);
+    SettingConfig::getInstance()->isRecording = true;
+    m_device->startRecoding();
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(bool(SettingConfig::getInstance()->isRecording), false);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{});
+    // Stopping without a recorder is harmless.
+    m_device->stopRecoding();
+}
+
+void TestDevice::recordingFolder_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("used");
+    QTest::addColumn<bool>("made");
+    const QString movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + "/QVX";
+    QTest::newRow("none stored") << "" << movies << true;
+    QTest::newRow("cannot be made") << "/proc/self/status/rec" << "/proc/self/status/rec" << false;
+}
+
+void TestDevice::recordingFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, used);
+    QFETCH(bool, made);
+    SettingConfig* cfg = SettingConfig::getInstance();
+    cfg->setRecordPath(stored);
+    Rig rig(m_adb.get());
+    FakePhoneConfig c;
+    c.sendVideo = false;
+    QVERIFY(standUp(rig, Rig::Road::Activity, c));
+    QSignalSpy failed(m_device.data(), &Device::recordFailed);
+    cfg->isRecording = true;
+    m_device->startRecoding();
+    // The folder is settled first; without a picture the start then fails.
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(cfg->getRecordPath(), used);
+    QCOMPARE(QDir(used).exists(), made);
+    QCOMPARE(LogCatcher::contains("Create save path failed " + used), !made);
+    QCOMPARE(bool(cfg->isRecording), false);
+}
+
+void TestDevice::recordingOfASession_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("user stops, MP4") << "stop" << 0 << "mp4";
+    QTest::newRow("user stops, Matroska") << "stop" << 1 << "mkv";
+    QTest::newRow("session ends") << "session" << 0 << "mp4";
+    QTest::newRow("phone disconnects") << "phone" << 0 << "mp4";
+    QTest::newRow("program restarts") << "exit" << 2 << "avi";
+}
+
+// Whatever ends it, a recording is closed with its trailer: the file plays
+// to its end.
+void TestDevice::recordingOfASession()
+{
+    QFETCH(QString, how);
+    QFETCH(int, format);
+    QFETCH(QString, suffix);
+    SettingConfig* cfg = SettingConfig::getInstance();
+    const QString folder = m_dir.filePath("rec-" + how + "-" + suffix);
+    QDir(folder).removeRecursively();
+    cfg->setRecordPath(folder);
+    cfg->setRecordFormatIndex(format);
+    Rig rig(m_adb.get());
+    FakePhoneConfig c;
+    c.loopVideo = true;
+    QVERIFY(standUp(rig, Rig::Road::Activity, c));
+    QTRY_VERIFY_WITH_TIMEOUT(Doubles::window() && Doubles::window()->frames.size() >= 5, 10000);
+    QSignalSpy failed(m_device.data(), &Device::recordFailed);
+    cfg->isRecording = true;
+    m_device->startRecoding();
+    QCOMPARE(failed.count(), 0);
+    QTest::qWait(2500);
+    if (how == "stop") {
+        cfg->isRecording = false;
+        m_device->stopRecoding();
+    } else if (how == "session") {
+        delete m_device.data();
+    } else if (how == "phone") {
+        rig.phone()->closeConnection(FakePhone::Video);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_device, 6000);
+    } else {
+        m_device->restartApplication(false);
+        QCOMPARE(m_exitCodes, QList<int>{AppExit::kRestartCode});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_device, 2000);
+    }
+    QCOMPARE(bool(cfg->isRecording), false);
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression(QString("^%1_\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.%2$")
+                                    .arg(QCoreApplication::applicationName(), suffix))
+                 .match(files.first())
+                 .hasMatch(),
+             qPrintable(files.first()));
+    const ProbedRecording probe = ProbedRecording::of(folder + "/" + files.first());
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY2(probe.duration > 1.8 && probe.duration < 4.0, qPrintable(QString::number(probe.duration)));
+    QVERIFY2(probe.videoFrames >= 30, qPrintable(QString::number(probe.videoFrames)));
+    QVERIFY(probe.hasAudio);
+    cfg->setRecordFormatIndex(0);
+}
+
+// A session without display exists to record into the file it was given;
+// it has no window, input or file transfer.
+void TestDevice::recordingWithoutDisplay()
+{
+    const QString file = m_dir.filePath("offscreen/session.mkv");
+    Rig rig(m_adb.get());
+    FakePhoneConfig c;
+    c.loopVideo = true;
+    QVERIFY(rig.start(Rig::Road::Activity, c));
+    Device::DeviceParams p = rig.params();
+    p.display = false;
+    p.recordFileName = file;
+    m_device = new Device(p, nullptr);
+    QCOMPARE(CallLog::entries(), (QStringList{"hook decoder", "hook server"}));
+    QVERIFY(!m_device->getController() && !m_device->getVideoForm() && !m_device->getKeyContainer());
+    QVERIFY(!m_device->findChild<FileControll*>());
+    QSignalSpy connected(m_device.data(), &Device::deviceConnect);
+    QVERIFY(connected.wait(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(SettingConfig::getInstance()->isRecording, 5000);
+    QTest::qWait(2500);
+    delete m_device.data();
+    QCOMPARE(bool(SettingConfig::getInstance()->isRecording), false);
+    const ProbedRecording probe = ProbedRecording::of(file);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY(probe.format.startsWith("matroska"));
+    QVERIFY2(probe.videoFrames >= 30, qPrintable(QString::number(probe.videoFrames)));
+    QVERIFY2(probe.duration > 1.8, qPrintable(QString::number(probe.duration)));
 }
 
 QTEST_MAIN(TestDevice)

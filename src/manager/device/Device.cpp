@@ -19,6 +19,8 @@
 #include "Utils.h"
 #include "VideoBuffer.h"
 #include "VideoDecoder.h"
+#include "VideoRecorder.h"
+#include "VideoRender.h"
 #include "VideoSocket.h"
 #include "VideoStream.h"
 #include "VideoWindow.h"
@@ -88,7 +90,11 @@ void Device::end()
         killTimer(m_hookCheckTimer);
         m_hookCheckTimer = -1;
     }
+    // A running recording is closed with its trailer before anything goes.
+    if (m_recorder && m_recorder->isRunning())
+        SettingConfig::getInstance()->isRecording = false;
     stopRecoding();
+    releaseRecorder();
     stopComponents();
     if (m_videoForm) {
         m_videoForm->hide();
@@ -939,16 +945,83 @@ QString Device::recordFilePath(const QString& folder, int formatIndex, const QDa
 
 void Device::startRecoding()
 {
+    // Nothing to record from without a frame buffer.
     if (!m_vb)
         return;
     CallGuard guard(this);
-    qCWarning(lcSession) << "Recording is not available in this build";
-    SettingConfig::getInstance()->isRecording = false;
-    emit recordFailed();
+    SettingConfig* cfg = SettingConfig::getInstance();
+    // A recorder of an earlier start (one that failed, or one still running)
+    // goes first, so no file or encoder stays open behind the new one.
+    releaseRecorder();
+    auto fail = [this, cfg](const char* text) {
+        cfg->isRecording = false;
+        qCCritical(lcSession) << text;
+        emit recordFailed();
+    };
+
+    // A session without display records into the file it was given.
+    const QString target = m_params.display ? QString() : m_params.recordFileName.trimmed();
+    QString folder = target.isEmpty() ? cfg->getRecordPath() : QFileInfo(target).absolutePath();
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + "/QVX";
+        cfg->setRecordPath(folder);
+    }
+    if (!createSavePath(folder)) {
+        cfg->isRecording = false;
+        qCInfo(lcSession).noquote() << "Create save path failed " + folder;
+        emit recordFailed();
+        return;
+    }
+    const QString fileName =
+        target.isEmpty() ? recordFilePath(folder, cfg->getRecordFormatIndex(), QDateTime::currentDateTime()) : target;
+
+    // The recording takes its size from the picture: none yet, no recording.
+    const QSize size = VideoRecorder::renderedFrameSize(m_vb);
+    if (!size.isValid()) {
+        fail("Could not start recorder: no picture has been shown yet");
+        return;
+    }
+    m_recorder = new VideoRecorder(fileName, nullptr);
+    m_recorder->setFrameSize(size);
+    m_recorder->videoBuffer = m_vb;
+    m_recorder->audioSocket = m_server ? m_server->getAudioSocket() : nullptr;
+    if (m_videoForm)
+        m_recorder->renderWidget = m_videoForm->renderWidget();
+    qCDebug(lcSession) << "start video record";
+    if (!m_recorder->open(nullptr)) {
+        fail("Could not open recorder");
+        return;
+    }
+    if (!m_recorder->startRecorder())
+        fail("Could not start recorder");
+}
+
+void Device::releaseRecorder()
+{
+    if (!m_recorder)
+        return;
+    if (m_recorder->isRunning()) {
+        // Bounded: a recorder that does not end in time finishes its file
+        // and deletes itself once its loop ends.
+        if (m_recorder->stopAndClose())
+            delete m_recorder;
+    } else {
+        delete m_recorder;
+    }
+    m_recorder = nullptr;
+    if (m_stream)
+        m_stream->setRecorder(nullptr);
 }
 
 void Device::stopRecoding()
 {
+    if (m_recorder) {
+        qCDebug(lcSession) << "stopRecoding m_recorder->isRunning():" << m_recorder->isRunning();
+        // A recorder whose start failed stays until the next start or the
+        // end of the session.
+        if (m_recorder->isRunning() || SettingConfig::getInstance()->isRecording)
+            releaseRecorder();
+    }
     if (m_server && m_server->getAudioSocket())
         m_server->getAudioSocket()->clearRecordAudio();
     if (m_vb)

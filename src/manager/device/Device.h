@@ -241,6 +241,8 @@ private:
     void onAudioEffectReport();
     void onForceUpdateNewVersion(QString text);
     void onHookAnswer(int answer);
+    // Stops (bounded) and deletes the recorder, running or not.
+    void releaseRecorder();
     void stopHookCheck();
     void requestEnd();
     // A notice shown from the event loop, outside every call of this object.
