@@ -367,6 +367,7 @@ void TestDevice::sessionEnds_data()
     QTest::newRow("heartbeat stops") << "heartbeat" << 3000 << "Receiver onHeartBeatBreak";
     QTest::newRow("phone-side process ends") << "process" << 4000 << "server process stop";
     QTest::newRow("bridge fails the start") << "start" << 4000 << "Device start failed";
+    QTest::newRow("video window destroyed") << "window" << 1000 << "";
     QTest::newRow("user disconnects") << "user" << 0 << "";
     QTest::newRow("program restarts") << "exit" << 1000 << "";
 }
@@ -415,6 +416,8 @@ void TestDevice::sessionEnds()
         rig.phone()->setHeartbeatInterval(0);
     else if (how == "user")
         delete m_device.data();
+    else if (how == "window")
+        delete Doubles::window().data();
     else if (how == "exit")
         m_device->restartApplication(false);
     if (withinMs > 0)
@@ -1203,8 +1206,13 @@ void TestDevice::forwardingOperations()
     QCOMPARE(CallLog::entries(), QStringList{"window clearInstance"});
     QVERIFY(!m_device->getVideoForm());
     m_device->updateShader();
+    emit m_device->switchFullScreen();
     QCOMPARE(CallLog::entries(), QStringList{"window clearInstance"});
     QVERIFY(window);
+    // Its end is no longer the session's.
+    delete window;
+    QTest::qWait(100);
+    QVERIFY(m_device);
 }
 
 void TestDevice::recordFileNames_data()

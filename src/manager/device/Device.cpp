@@ -605,7 +605,13 @@ void Device::releaseVideoForm()
 {
     if (!m_videoForm)
         return;
-    m_videoForm->clearInstance();
+    VideoWindow* window = m_videoForm;
+    window->clearInstance();
+    // The window is no longer this session's: its end must not end the
+    // session, and a new window made by a restart gets the connections anew.
+    disconnect(window, nullptr, this, nullptr);
+    disconnect(this, nullptr, window, nullptr);
+    m_windowSignalsMade = false;
     m_videoForm = nullptr;
 }
 
