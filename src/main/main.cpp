@@ -1,6 +1,7 @@
 // Entry point of Solvane Studio.
 
 #include "GamePackageList.h"
+#include "KeyMappingSetup.h"
 #include "LogHandler.h"
 #include "SettingConfig.h"
 #include "VideoContainer.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
 
     initGamePackageList();
     installLogMessageHandler();
+    installKeyMapping();
 
     QApplication app(argc, argv);
     // Qt's screens belong to this thread; read them once here, so probes

@@ -30,8 +30,8 @@ bool AVFrameConvert::init()
 {
     if (m_scaler)
         return true;
-    m_scaler = sws_getContext(m_srcWidth, m_srcHeight, m_srcFormat, m_dstWidth, m_dstHeight, m_dstFormat,
-                              SWS_BICUBIC, nullptr, nullptr, nullptr);
+    m_scaler.reset(sws_getContext(m_srcWidth, m_srcHeight, m_srcFormat, m_dstWidth, m_dstHeight, m_dstFormat,
+                                  SWS_BICUBIC, nullptr, nullptr, nullptr));
     return m_scaler != nullptr;
 }
 
@@ -39,15 +39,12 @@ bool AVFrameConvert::convert(const AVFrame* source, AVFrame* target)
 {
     if (!m_scaler || !source || !target)
         return false;
-    const int rows = sws_scale(m_scaler, source->data, source->linesize, 0, m_srcHeight, target->data,
+    const int rows = sws_scale(m_scaler.get(), source->data, source->linesize, 0, m_srcHeight, target->data,
                                target->linesize);
     return rows > 0;
 }
 
 void AVFrameConvert::deInit()
 {
-    if (m_scaler) {
-        sws_freeContext(m_scaler);
-        m_scaler = nullptr;
-    }
+    m_scaler.reset();
 }

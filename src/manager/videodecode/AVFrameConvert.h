@@ -2,12 +2,7 @@
 // One bicubic scaling / pixel-format conversion of an AVFrame into another.
 // Thread: any, one at a time. Owns its scaler. Units: pixels.
 
-extern "C" {
-#include <libavutil/pixfmt.h>
-}
-
-struct AVFrame;
-struct SwsContext;
+#include "FfmpegPtr.h"
 
 class AVFrameConvert
 {
@@ -30,5 +25,5 @@ private:
     int m_dstWidth = 0;
     int m_dstHeight = 0;
     AVPixelFormat m_dstFormat = AV_PIX_FMT_NONE;
-    SwsContext* m_scaler = nullptr;
+    SwsContextPtr m_scaler;
 };
