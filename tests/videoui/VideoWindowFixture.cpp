@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QProcess>
 #include <QWheelEvent>
 #include <QtTest>
@@ -78,7 +79,10 @@ FakeMainWindow::FakeMainWindow(const QPoint& pos, const QSize& frameSize)
 {
     main.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     main.setWindowTitle(QStringLiteral("main window stand-in"));
-    main.setStyleSheet(QStringLiteral("background-color: #303030;"));
+    QPalette palette = main.palette();
+    palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    main.setPalette(palette);
+    main.setAutoFillBackground(true);
     frame = new QWidget(&main);
     frame->setGeometry(QRect(QPoint(0, 0), frameSize));
     main.resize(frameSize);
@@ -147,6 +151,8 @@ bool XInput::waitForServerGeometry(QWidget* window, int timeoutMs)
         }
         settle(20);
     }
+    qWarning() << "server geometry" << serverGeometry(window) << "Qt geometry"
+               << QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
     return false;
 }
 

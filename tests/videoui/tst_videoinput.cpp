@@ -101,7 +101,10 @@ void TestVideoInput::initTestCase()
     m_rec.reset(new SessionRecorder(m_session.device.get()));
 
     AVFramePtr frame = makeFrame(QSize(1080, 2340), 126, 128, 128);
-    m_window->onFrame(frame.get());
+    for (int i = 0; i < 3; ++i) {
+        m_window->onFrame(frame.get());
+        settle(40);
+    }
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QCOMPARE(m_window->renderSize(), QSize(424, 920));
     // Room beside the picture: windowed, the picture keeps its size at the

@@ -69,14 +69,20 @@ VideoContainer::VideoContainer(QWidget* parent) : VideoWindow(parent), ui(new Ui
         m_parentWidget = parent;
     SettingConfig* config = SettingConfig::getInstance();
     m_isAnchorMode = config->getAnchorModeNotice();
-    // Sizing for the form's own size makes it the first frame size; the
-    // first real frame then sizes the window again (forced).
-    updateShowSize(size(), false);
+    // The flags come before anything is shown: a widget shown once as a
+    // child and only then made a translucent top-level never shows its
+    // OpenGL picture on X11 (Qt composes it into the child's old surface).
     const Qt::WindowFlags mode = config->getSingleWindow() ? (Qt::SubWindow | Qt::FramelessWindowHint)
                                                            : (Qt::Window | Qt::FramelessWindowHint);
     setWindowFlags(windowFlags() | mode);
     setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
+    // Sizing for the form's own size makes it the first frame size; the
+    // first real frame then sizes the window again (forced). The window
+    // stays hidden until that frame: the session keeps it hidden until its
+    // connections stand.
+    updateShowSize(size(), false);
+    m_constructed = true;
 }
 
 VideoContainer::~VideoContainer()
@@ -279,7 +285,7 @@ void VideoContainer::updateShowSize(const QSize& newFrameSize, bool force)
     // Every frame: follow the main window, and stay shown.
     updatePosition(false, target);
     config->setShowSize(width(), height());
-    if (!isVisible())
+    if (!isVisible() && m_constructed)
         show();
 }
 

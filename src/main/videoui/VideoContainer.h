@@ -178,6 +178,8 @@ private:
     // The blank override cursor is pushed by this window and not yet popped;
     // kept apart from m_isCursorHidden so the cursor always comes back.
     bool m_cursorPushed = false;
+    // Set once the constructor is done: its own first sizing shows nothing.
+    bool m_constructed = false;
     // The formats already reported as not drawable, so the log says it once.
     int m_lastUndrawableFormat = -2;
 };
