@@ -77,6 +77,7 @@ private slots:
     void screenshot();
     void keepsRatioWhileResized();
     void ultraWideRenderSize();
+    void holderDeadBand();
     void cursorBox();
     void cursorAlwaysComesBack();
     void anchorWayBackIsThrottled();
@@ -423,6 +424,29 @@ void TestVideoWindow::ultraWideRenderSize()
     Utils::setScreenSizeProbe([] { return QSize(1280, 720); });
     m_window->switchExpandingWindow();
     QCOMPARE(m_window->renderWidget()->height(), 432);
+}
+
+void TestVideoWindow::holderDeadBand()
+{
+    VideoKeepRatioWidget holder;
+    holder.resize(400, 800);
+    auto* held = new QWidget;
+    holder.setWidget(held);
+    QCOMPARE(held->parentWidget(), &holder);
+    QVERIFY(!holder.widgetSize().isValid());
+    held->resize(100, 500);
+    const float r = 0.5f;
+    holder.setWidthHeightRatio(r);
+    QCOMPARE(held->geometry(), QRect(0, 0, 250, 500));
+    QCOMPARE(holder.widgetSize(), QSize(250, 500));
+    // Within a millionth of the ratio: the widget is not laid out again.
+    held->setGeometry(5, 6, 70, 80);
+    holder.setWidthHeightRatio(r + 0.0000005f);
+    QCOMPARE(held->geometry(), QRect(5, 6, 70, 80));
+    holder.setWidthHeightRatio(r + 0.00001f);
+    QCOMPARE(held->geometry(), QRect(0, 0, 40, 80));
+    holder.setWidget(nullptr);
+    QCOMPARE(holder.widgetSize(), QSize(40, 80));
 }
 
 void TestVideoWindow::cursorBox()

@@ -386,13 +386,20 @@ void VideoContainer::placeFpsWidget(bool fullScreen, bool anchor)
 
 void VideoContainer::hideMouseCursor(bool hide)
 {
-    if (hide) {
-        // A game hides and confines the cursor through its key map.
-        if (SettingConfig::getInstance()->isGame()) {
-            m_isCursorHidden = false;
-            return;
+    if (SettingConfig::getInstance()->isGame()) {
+        // A game hides and confines the cursor through its key map, so the
+        // window hides nothing itself. A blank cursor it pushed before the
+        // phone switched to the game still comes back, or the cursor would
+        // stay invisible for the whole program.
+        m_isCursorHidden = false;
+        if (!hide && m_cursorPushed) {
+            QApplication::restoreOverrideCursor();
+            m_cursorPushed = false;
         }
-        qCDebug(lcUi) << "Video hideMouseCursor hide:" << hide;
+        return;
+    }
+    qCDebug(lcUi) << "Video hideMouseCursor hide:" << hide;
+    if (hide) {
         if (!m_cursorPushed) {
             QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
             m_cursorPushed = true;
@@ -400,10 +407,7 @@ void VideoContainer::hideMouseCursor(bool hide)
         return;
     }
     m_isCursorHidden = false;
-    // Whatever the game flag says by now: a blank cursor pushed here is
-    // always taken back, or the cursor stays invisible for the program.
     if (m_cursorPushed) {
-        qCDebug(lcUi) << "Video hideMouseCursor hide:" << hide;
         QApplication::restoreOverrideCursor();
         m_cursorPushed = false;
     }
