@@ -237,6 +237,19 @@ AVFramePtr makeFrame(const QSize& size, int y, int u, int v)
     return frame;
 }
 
+void fillFrame(AVFrame* frame, const QRect& luma, int y, int u, int v)
+{
+    const QRect area = luma & QRect(0, 0, frame->width, frame->height);
+    for (int row = area.top(); row <= area.bottom(); ++row)
+        std::memset(frame->data[0] + row * frame->linesize[0] + area.left(), y, size_t(area.width()));
+    for (int row = area.top() / 2; row <= area.bottom() / 2; ++row) {
+        const int left = area.left() / 2;
+        const size_t width = size_t(area.right() / 2 - left + 1);
+        std::memset(frame->data[1] + row * frame->linesize[1] + left, u, width);
+        std::memset(frame->data[2] + row * frame->linesize[2] + left, v, width);
+    }
+}
+
 void settle(int ms)
 {
     QElapsedTimer t;

@@ -113,6 +113,8 @@ private:
 
 // One 8-bit YUV 4:2:0 limited-range frame of one colour (Y, U, V).
 AVFramePtr makeFrame(const QSize& size, int y, int u, int v);
+// Paints a rectangle of luma pixels, and the chroma samples that cover it.
+void fillFrame(AVFrame* frame, const QRect& luma, int y, int u, int v);
 
 // Runs the event loop for `ms` so X events reach Qt and its answers reach X.
 void settle(int ms = 100);

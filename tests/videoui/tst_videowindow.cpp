@@ -13,10 +13,16 @@
 #include "VideoRender.h"
 #include "VideoSizeRules.h"
 #include "VideoWindowFixture.h"
+#include "render/RenderFixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QtTest>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -75,6 +81,8 @@ private slots:
     void sizeRules();
     void sameSizeOnlyFollows();
     void screenshot();
+    void otherFormatsAreConverted_data();
+    void otherFormatsAreConverted();
     void keepsRatioWhileResized();
     void ultraWideRenderSize();
     void holderDeadBand();
@@ -349,26 +357,105 @@ void TestVideoWindow::sameSizeOnlyFollows()
 
 void TestVideoWindow::screenshot()
 {
-    showFrame(QSize(1080, 2340));
+    // A test picture: white on top, a red patch beside mid grey in the
+    // middle, black at the bottom; no image enhancement, so an independent
+    // conversion (swscale, BT.709 limited range) tells the colours.
+    SettingConfig::getInstance()->setDisplayChange(1);
+    const QSize size(1080, 2340);
+    AVFramePtr frame = makeFrame(size, 126, 128, 128);
+    QVERIFY(frame);
+    fillFrame(frame.get(), QRect(0, 0, 1080, 780), 235, 128, 128);
+    fillFrame(frame.get(), QRect(0, 780, 540, 780), 81, 110, 196);
+    fillFrame(frame.get(), QRect(0, 1560, 1080, 780), 16, 128, 128);
+    // Frames keep coming, as from a phone: the renderer makes its textures
+    // at its first paint.
+    for (int i = 0; i < 6; ++i) {
+        m_window->onFrame(frame.get());
+        settle(60);
+    }
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QVERIFY(m_x.waitForServerGeometry(m_window));
-    // The renderer makes its textures at its first paint: frames keep
-    // coming, as from a phone.
-    for (int i = 0; i < 5; ++i) {
-        settle(60);
-        showFrame(QSize(1080, 2340));
-    }
     m_window->repaintRender();
     settle(300);
     const QString path = saveScreenshot(QStringLiteral("videowindow.png"));
     QVERIFY2(!path.isEmpty(), "import -window root failed");
     const QImage shot(path);
     QCOMPARE(shot.size(), QSize(1920, 1080));
-    // The main window stand-in shows beside the video window, and the
-    // video window lies over it: its picture, not the main window's colour.
-    QCOMPARE(shot.pixelColor(302, 420), QColor(0x30, 0x30, 0x30));
-    QVERIFY(shot.pixelColor(500, 420) != QColor(0x30, 0x30, 0x30));
     qInfo() << "screenshot:" << path;
+
+    // What the user sees, where the window stands (307, 70, 424 x 920).
+    const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(origin, QPoint(307, 70));
+    auto at = [&](int x, int y) { return shot.pixelColor(origin + QPoint(x, y)); };
+    auto near = [](const QColor& got, const QColor& want) {
+        return RenderFixture::channelDistance(got.rgb(), want) <= 3;
+    };
+    const QColor red = RenderFixture::toColor(RenderFixture::plainColour(81, 110, 196));
+    const QColor grey = RenderFixture::toColor(RenderFixture::plainColour(126, 128, 128));
+    QVERIFY2(near(at(212, 10), Qt::white), qPrintable(at(212, 10).name()));
+    QVERIFY2(near(at(212, 290), Qt::white), qPrintable(at(212, 290).name()));
+    QVERIFY2(near(at(100, 460), red), qPrintable(at(100, 460).name() + " " + red.name()));
+    QVERIFY2(near(at(320, 460), grey), qPrintable(at(320, 460).name() + " " + grey.name()));
+    QVERIFY2(near(at(212, 640), Qt::black), qPrintable(at(212, 640).name()));
+    QVERIFY2(near(at(212, 915), Qt::black), qPrintable(at(212, 915).name()));
+    // The main window stand-in shows beside the video window.
+    QCOMPARE(shot.pixelColor(302, 420), QColor(0x30, 0x30, 0x30));
+    SettingConfig::getInstance()->setDisplayChange(0);
+}
+
+void TestVideoWindow::otherFormatsAreConverted_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("luma");
+    QTest::addColumn<int>("grey");
+    // Full range: 200 is 200 on screen (as limited range it would be 214).
+    QTest::newRow("yuvj420p") << int(AV_PIX_FMT_YUVJ420P) << int(AVCOL_RANGE_JPEG) << 200 << 200;
+    QTest::newRow("yuv420p tagged full range") << int(AV_PIX_FMT_YUV420P) << int(AVCOL_RANGE_JPEG) << 200 << 200;
+    // 10-bit HEVC: limited-range 504 of 1023 is the 8-bit 126, mid grey.
+    QTest::newRow("yuv420p10le") << int(AV_PIX_FMT_YUV420P10LE) << int(AVCOL_RANGE_MPEG) << 504 << 128;
+}
+
+void TestVideoWindow::otherFormatsAreConverted()
+{
+    QFETCH(int, format);
+    QFETCH(int, range);
+    QFETCH(int, luma);
+    QFETCH(int, grey);
+    SettingConfig::getInstance()->setDisplayChange(1);
+    AVFramePtr frame(av_frame_alloc());
+    frame->format = format;
+    frame->width = 540;
+    frame->height = 1170;
+    frame->color_range = AVColorRange(range);
+    QVERIFY(av_frame_get_buffer(frame.get(), 32) >= 0);
+    const bool wide = format == AV_PIX_FMT_YUV420P10LE;
+    const int mid = wide ? 512 : 128;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? frame->height : (frame->height + 1) / 2;
+        const int value = plane == 0 ? luma : mid;
+        for (int row = 0; row < rows; ++row) {
+            uint8_t* line = frame->data[plane] + row * frame->linesize[plane];
+            if (wide) {
+                auto* samples = reinterpret_cast<uint16_t*>(line);
+                for (int i = 0; i < frame->linesize[plane] / 2; ++i)
+                    samples[i] = uint16_t(value);
+            } else {
+                std::memset(line, value, size_t(frame->linesize[plane]));
+            }
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        m_window->onFrame(frame.get());
+        settle(60);
+    }
+    QCOMPARE(m_window->frameSize(), QSize(540, 1170));
+    const QImage picture = m_window->renderWidget()->grabFramebuffer();
+    SettingConfig::getInstance()->setDisplayChange(0);
+    QVERIFY(!picture.isNull());
+    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    QVERIFY2(RenderFixture::channelDistance(centre.rgb(), QColor(grey, grey, grey)) <= 3,
+             qPrintable(centre.name()));
 }
 
 void TestVideoWindow::keepsRatioWhileResized()

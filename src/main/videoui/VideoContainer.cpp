@@ -34,7 +34,6 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/pixfmt.h>
 }
 
 namespace {
@@ -165,16 +164,10 @@ QSize VideoContainer::frameSize() const
 const AVFrame* VideoContainer::drawableFrame(const AVFrame* frame)
 {
     // The renderer draws 8-bit 4:2:0 with the limited (video) range, which
-    // is what the phone's encoders give. Anything else would be drawn with
-    // wrong colours, so it is left out rather than drawn as if it were.
-    if (frame->format == AV_PIX_FMT_YUV420P && frame->color_range != AVCOL_RANGE_JPEG)
-        return frame;
-    if (frame->format != m_lastUndrawableFormat) {
-        m_lastUndrawableFormat = frame->format;
-        qCWarning(lcUi) << "VideoContainer::onFrame: frame format" << frame->format << "range"
-                        << frame->color_range << "cannot be drawn";
-    }
-    return nullptr;
+    // is what the phone's encoders give and passes through without a copy;
+    // full-range, 10-bit and other frames are converted first, never drawn
+    // as if they were.
+    return m_frameConvert.prepare(frame);
 }
 
 void VideoContainer::onFrame(const AVFrame* frame)

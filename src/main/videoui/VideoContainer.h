@@ -20,6 +20,7 @@
 // pointers to its session and companions. Units: logical pixels, except
 // videoGlobalRect() (screen pixels) and frame sizes (frame pixels).
 
+#include "RenderFrameConvert.h"
 #include "VideoInputState.h"
 #include "VideoWindow.h"
 
@@ -180,6 +181,7 @@ private:
     bool m_cursorPushed = false;
     // Set once the constructor is done: its own first sizing shows nothing.
     bool m_constructed = false;
-    // The formats already reported as not drawable, so the log says it once.
-    int m_lastUndrawableFormat = -2;
+    // Frames the renderer cannot take as they are become 8-bit 4:2:0 with
+    // the limited range here.
+    RenderFrameConvert m_frameConvert;
 };
