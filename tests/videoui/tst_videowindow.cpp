@@ -400,6 +400,27 @@ void TestVideoWindow::screenshot()
     QVERIFY2(near(at(212, 915), Qt::black), qPrintable(at(212, 915).name()));
     // The main window stand-in shows beside the video window.
     QCOMPARE(shot.pixelColor(302, 420), QColor(0x30, 0x30, 0x30));
+
+    // Live-broadcast mode turns the window's translucency off: the picture
+    // still shows, centred in the wide window.
+    SettingConfig::getInstance()->deviceSize = QSize(1080, 2340);
+    m_window->switchAnchorWindow();
+    for (int i = 0; i < 3; ++i) {
+        m_window->onFrame(frame.get());
+        settle(60);
+    }
+    QVERIFY(m_x.waitForServerGeometry(m_window));
+    m_window->repaintRender();
+    settle(300);
+    const QString anchorPath = saveScreenshot(QStringLiteral("videowindow_live.png"));
+    const QImage live(anchorPath);
+    const QRect picture(m_window->renderWidget()->mapToGlobal(QPoint(0, 0)), m_window->renderWidget()->size());
+    QCOMPARE(m_window->renderWidget()->geometry(), QRect(756, 0, 408, 886));
+    QVERIFY2(near(live.pixelColor(picture.center().x(), picture.top() + 20), Qt::white),
+             qPrintable(live.pixelColor(picture.center().x(), picture.top() + 20).name()));
+    QVERIFY(near(live.pixelColor(picture.center().x(), picture.bottom() - 20), Qt::black));
+    QTest::qWait(520);
+    m_window->onSwitchFullScreen();
     SettingConfig::getInstance()->setDisplayChange(0);
 }
 
