@@ -5,6 +5,7 @@
 #include "LogHandler.h"
 #include "SettingConfig.h"
 #include "VideoContainer.h"
+#include "VideoLogoPath.h"
 #include "WindowDeviceInfo.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     // the executable.
     QCoreApplication::setApplicationName(QStringLiteral("SolvaneStudio"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QVX_VERSION));
+    initVideoLogoPath();
 
     initGamePackageList();
     installLogMessageHandler();
