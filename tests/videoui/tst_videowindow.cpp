@@ -598,7 +598,11 @@ void TestVideoWindow::cursorAlwaysComesBack()
     VideoContainer* old = m_window;
     ensureSession();
     QVERIFY(m_window != old);
+    // A window that goes away with its blank cursor up gives it back too.
+    old->hideMouseCursor(true);
+    QVERIFY(QApplication::overrideCursor());
     delete old;
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestVideoWindow::anchorWayBackIsThrottled()

@@ -70,7 +70,7 @@ VideoContainer::VideoContainer(QWidget* parent) : VideoWindow(parent), ui(new Ui
     m_isAnchorMode = config->getAnchorModeNotice();
     // The flags come before anything is shown: a widget shown once as a
     // child and only then made a translucent top-level never shows its
-    // OpenGL picture on X11 (Qt composes it into the child's old surface).
+    // OpenGL picture on X11; the window stays empty.
     const Qt::WindowFlags mode = config->getSingleWindow() ? (Qt::SubWindow | Qt::FramelessWindowHint)
                                                            : (Qt::Window | Qt::FramelessWindowHint);
     setWindowFlags(windowFlags() | mode);
