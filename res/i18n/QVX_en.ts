@@ -8,6 +8,10 @@
         <translation>Solvane Studio:Main</translation>
     </message>
     <message>
+        <source>file does not exist</source>
+        <translation>file does not exist</translation>
+    </message>
+    <message>
         <source>Do you want to add the same key?</source>
         <translation>Do you want to add the same key?</translation>
     </message>

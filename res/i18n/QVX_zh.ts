@@ -8,6 +8,10 @@
         <translation>Solvane Studio:主界面</translation>
     </message>
     <message>
+        <source>file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
         <source>Do you want to add the same key?</source>
         <translation>是否添加相同按键？</translation>
     </message>
