@@ -38,9 +38,13 @@ namespace {
 
 // A heartbeat watchdog twenty times as fast as the program's: ten seconds of
 // silence pass in half a second.
+// The receiver of the newest session made with fastWatchdog.
+QPointer<MsgReceiver> g_receiver;
+
 void fastWatchdog(Controller* c)
 {
     MsgReceiver* r = c->getMsgReceiver();
+    g_receiver = r;
     r->setWatchdogIntervalMs(25);
     QElapsedTimer* clock = new QElapsedTimer;
     clock->start();
@@ -49,13 +53,17 @@ void fastWatchdog(Controller* c)
 }
 
 // Records the Device's life-cycle signals in the order they come.
+// The connections hang on a context that dies with the recorder, so a test
+// that fails early and leaves the session to cleanup() records into nothing.
 struct SignalOrder {
     QStringList names;
+    QObject context;
     explicit SignalOrder(Device* d)
     {
-        QObject::connect(d, &Device::deviceConnect, [this] { names << "deviceConnect"; });
-        QObject::connect(d, &Device::screenExpandingChange, [this] { names << "screenExpandingChange"; });
-        QObject::connect(d, &Device::deviceDisconnect, [this] { names << "deviceDisconnect"; });
+        QObject::connect(d, &Device::deviceConnect, &context, [this] { names << "deviceConnect"; });
+        QObject::connect(d, &Device::screenExpandingChange, &context,
+                         [this] { names << "screenExpandingChange"; });
+        QObject::connect(d, &Device::deviceDisconnect, &context, [this] { names << "deviceDisconnect"; });
     }
 };
 
@@ -220,7 +228,11 @@ bool TestDevice::standUp(Rig& rig, Rig::Road road, FakePhoneConfig config, const
     QSignalSpy connected(m_device.data(), &Device::deviceConnect);
     if (road == Rig::Road::Wireless && !rig.connectWirelessWhenListening(m_device))
         return false;
-    return connected.count() > 0 || connected.wait(15000);
+    if (connected.count() == 0 && !connected.wait(15000))
+        return false;
+    // The PC may see its connections stand before the phone does; what the
+    // phone sends is only sent once it has all of them.
+    return rig.phone()->waitForSession();
 }
 
 void TestDevice::setSessionState()
@@ -405,6 +417,10 @@ void TestDevice::sessionEnds()
         QVERIFY(rig.phone()->waitForSession());
     }
     setSessionState();
+    // The watchdog only runs once a first beat was seen: a loss is waited
+    // for from there.
+    if (how == "control" || how == "heartbeat")
+        QTRY_VERIFY_WITH_TIMEOUT(g_receiver && g_receiver->isWatchdogActive(), 5000);
 
     QElapsedTimer clock;
     clock.start();

@@ -422,7 +422,9 @@ void Device::onStreamStop()
     int wait = 0;
     if (!m_params.isWireless && SettingConfig::getInstance()->getAutoConnect())
         wait = testHooks().streamStopWaitMs;
-    QTimer::singleShot(wait, this, &Device::onStreamStopWaitOver);
+    // A precise timer: a coarse one may end the replug window a quarter of a
+    // second early, before a phone plugged in again has been seen.
+    QTimer::singleShot(wait, Qt::PreciseTimer, this, &Device::onStreamStopWaitOver);
 }
 
 void Device::onStreamStopWaitOver()
