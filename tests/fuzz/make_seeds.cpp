@@ -438,6 +438,18 @@ void recorderSeeds()
              .sound(4096, 2)
              .frameTimes(3)
              .bytes());
+    // Found by this harness: a watermarked recording lost every picture
+    // after the stream changed its pixel format at the same size (the
+    // filter graphs were rebuilt for a new size only).
+    seed(t, "format_change_same_size",
+         R(R::Mkv | R::Logo | R::Wireless, 2, R::Fps60, 0)
+             .picture(108, 240, R::Yuv420, 0, stripes)
+             .picture(108, 240, R::Yuv420p10, 0, stripes)
+             .picture(108, 240, R::Yuvj420, 1)
+             .picture(108, 240, R::Yuv444)
+             .picture(108, 240, R::Gbr)
+             .frameTimes(2)
+             .bytes());
     // AAC sound decoded by the audio socket, Matroska, the picture turned.
     const QList<QByteArray> tone = adts(g_media + "/tone.aac");
     const QByteArray toneStream = joined(tone);
