@@ -350,6 +350,163 @@ void keyMapSeeds()
     seed(k, "not_hexadecimal", QByteArray(1, '\x00') + "{\"switchKey\":\"Key_QuoteLeft\"}");
 }
 
+
+// The recorder harness's script (fuzz_recorder.cpp): three header bytes,
+// the first picture, then events.
+class RecorderScript
+{
+public:
+    enum Mode { Mp4 = 0, Mkv = 1, Avi = 2, Sound = 0x04, Aac = 0x08, Logo = 0x10, Wireless = 0x20 };
+    enum Options { Fps60 = 1, Fps90 = 2, Fps120 = 3, AudioLink = 0x10, SlowPc = 0x20, IntelHardware = 0x40 };
+    // Picture formats by their place in the harness's table.
+    enum Format { Yuv420 = 0, Yuvj420 = 1, Yuv422 = 2, Yuv444 = 4, Yuv420p10 = 6, Yuv444p10 = 8, Yuv420p9 = 9,
+                  Yuv422p12 = 13, Yuv420p14 = 15, Gray = 18, Gray10 = 19, Gbr = 21, Gbr10 = 23 };
+
+    RecorderScript(int mode, int rotation, int options, int screen)
+    {
+        m_bytes += char(mode | (rotation << 6));
+        m_bytes += char(options);
+        m_bytes += char(screen);
+    }
+    // The first picture has no event byte; fullRange and pts mode go in the flags.
+    RecorderScript& picture(int width, int height, int format, int flags = 0, const QByteArray& pattern = {})
+    {
+        if (m_pictures++ > 0)
+            m_bytes += char(0);
+        side(width);
+        side(height);
+        m_bytes += char(format);
+        m_bytes += char(flags);
+        m_bytes += char(pattern.size());
+        m_bytes += pattern;
+        return *this;
+    }
+    RecorderScript& sound(int bytes, int kind, const QByteArray& stream = {})
+    {
+        m_bytes += char(1);
+        m_bytes += char(bytes >> 8);
+        m_bytes += char(bytes & 0xFF);
+        m_bytes += char(kind);
+        m_bytes += stream;
+        return *this;
+    }
+    RecorderScript& pause(int ms)
+    {
+        m_bytes += char(2);
+        m_bytes += char(ms / 2);
+        return *this;
+    }
+    RecorderScript& frameTimes(int n)
+    {
+        m_bytes += char(3);
+        m_bytes += char(n);
+        return *this;
+    }
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    void side(int v)
+    {
+        // Up to 512 in the small range, larger ones in the other.
+        const int raw = v <= 512 ? v - 1 : 0x8000 + v - 1;
+        m_bytes += char(raw >> 8);
+        m_bytes += char(raw & 0xFF);
+    }
+    QByteArray m_bytes;
+    int m_pictures = 0;
+};
+
+void recorderSeeds()
+{
+    using R = RecorderScript;
+    const char* t = "fuzz_recorder";
+    const QByteArray stripes = QByteArray::fromHex("10eb80801050f0a0");
+    // Quick-mode sound: half a second of tone places the sound, then
+    // pictures in the formats of H.264 and HEVC, a size change, a pause
+    // long enough to be filled with silence.
+    seed(t, "mp4_pcm_formats",
+         R(R::Mp4 | R::Sound | R::Logo | R::Wireless, 0, R::Fps60 | R::AudioLink, 0)
+             .picture(108, 240, R::Yuv420, 0, stripes)
+             .sound(48000, 1).sound(48000, 1)
+             .picture(108, 240, R::Yuv420p10)
+             .picture(108, 240, R::Yuvj420, 1)
+             .sound(8192, 0)
+             .picture(240, 108, R::Yuv444)
+             .pause(340)
+             .sound(16384, 1)
+             .picture(97, 211, R::Gray10, 0, stripes)
+             .sound(4096, 2)
+             .frameTimes(3)
+             .bytes());
+    // Found by this harness: a watermarked recording lost every picture
+    // after the stream changed its pixel format at the same size (the
+    // filter graphs were rebuilt for a new size only).
+    seed(t, "format_change_same_size",
+         R(R::Mkv | R::Logo | R::Wireless, 2, R::Fps60, 0)
+             .picture(108, 240, R::Yuv420, 0, stripes)
+             .picture(108, 240, R::Yuv420p10, 0, stripes)
+             .picture(108, 240, R::Yuvj420, 1)
+             .picture(108, 240, R::Yuv444)
+             .picture(108, 240, R::Gbr)
+             .frameTimes(2)
+             .bytes());
+    // AAC sound decoded by the audio socket, Matroska, the picture turned.
+    const QList<QByteArray> tone = adts(g_media + "/tone.aac");
+    const QByteArray toneStream = joined(tone);
+    seed(t, "mkv_aac_turned",
+         R(R::Mkv | R::Sound | R::Aac | R::Logo | R::Wireless, 1, R::Fps90 | R::AudioLink, 0)
+             .picture(240, 108, R::Yuv420)
+             .sound(toneStream.size(), 7, toneStream)
+             .picture(240, 108, R::Yuv422, 0, stripes)
+             .picture(109, 241, R::Yuv444p10)
+             .sound(toneStream.size(), 3, toneStream)
+             .picture(64, 112, R::Gbr)
+             .bytes());
+    // No sound: the pictures come from the frame buffer's copies; odd and
+    // tiny sizes, RGB, 12 and 14 bits, and one picture of 4K.
+    seed(t, "avi_picture_only_sizes",
+         R(R::Avi | R::Wireless, 2, R::Fps120, 0)
+             .picture(64, 112, R::Yuv420)
+             .picture(1, 1, R::Yuv420)
+             .picture(3, 5, R::Yuv422p12, 0, stripes)
+             .picture(511, 7, R::Gbr10)
+             .picture(2160, 3840, R::Yuv420)
+             .picture(33, 17, R::Yuv420p14)
+             .picture(64, 112, R::Yuv420p9, 4)
+             .frameTimes(4)
+             .bytes());
+    // A wired session: a picture of the phone's full screen is not recorded;
+    // the screen turned, rotation by the picture's own orientation.
+    seed(t, "wired_turned_screen",
+         R(R::Mp4 | R::Logo, 0, R::Fps60, 5)
+             .picture(120, 56, R::Yuv420)
+             .picture(56, 120, R::Yuv420)
+             .picture(120, 56, R::Yuvj420, 1)
+             .picture(200, 120, R::Gray)
+             .frameTimes(2)
+             .bytes());
+    // The hardware encoder asked for on an Intel adapter: it cannot open
+    // here, the software encoder takes its NV12 input; sound set on but no
+    // sound connection; time stamps repeated and missing.
+    seed(t, "nv12_input_no_sound_link",
+         R(R::Mkv | R::Sound | R::Wireless, 0, R::Fps60 | R::IntelHardware, 1)
+             .picture(72, 160, R::Yuv420)
+             .picture(72, 160, R::Yuv420, 2)
+             .picture(72, 160, R::Yuv444, 4)
+             .picture(160, 72, R::Yuv420p10)
+             .frameTimes(3)
+             .bytes());
+    // A slow PC, no watermark, sound that starts late and is silence in part.
+    seed(t, "slow_pc_late_sound",
+         R(R::Mp4 | R::Sound | R::Wireless, 3, R::AudioLink | R::SlowPc, 3)
+             .picture(90, 200, R::Yuv420)
+             .frameTimes(5)
+             .sound(32768, 0).sound(32768, 1).sound(32768, 2)
+             .picture(90, 200, R::Yuv422)
+             .sound(4000, 3, QByteArray::fromHex("00107fff80000123"))
+             .bytes());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -367,5 +524,6 @@ int main(int argc, char** argv)
     controlSeeds();
     textSeeds();
     keyMapSeeds();
+    recorderSeeds();
     return 0;
 }

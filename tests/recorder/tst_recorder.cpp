@@ -3,7 +3,8 @@
 // hardware encoders that cannot open falling back to the software one, a
 // recording stopped at any moment being playable to its end, and the
 // pictures in the file: turned, scaled, padded and watermarked as the
-// recording's orientation asks, compared with the expected picture.
+// recording's orientation asks, compared with the expected picture, also
+// after the stream's pixel format changed.
 
 #include "RecordTestSupport.h"
 #include "SessionGlobals.h"
@@ -78,16 +79,16 @@ QImage quarters(int width, int height)
 
 // A frame buffer holding one decoded picture, as after the decoder's first
 // frame.
-void showPicture(VideoBuffer& buffer, const QImage& picture, qint64 pts)
+void showPicture(VideoBuffer& buffer, const QImage& picture, qint64 pts, AVPixelFormat format = AV_PIX_FMT_YUV420P)
 {
     AVFrame* frame = buffer.decodingFrame();
     av_frame_unref(frame);
-    frame->format = AV_PIX_FMT_YUV420P;
+    frame->format = format;
     frame->width = picture.width();
     frame->height = picture.height();
     QVERIFY(av_frame_get_buffer(frame, 32) >= 0);
     SwsContextPtr sws(sws_getContext(picture.width(), picture.height(), AV_PIX_FMT_BGRA, picture.width(),
-                                     picture.height(), AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr));
+                                     picture.height(), format, SWS_POINT, nullptr, nullptr, nullptr));
     const uint8_t* src[4] = {picture.constBits(), nullptr, nullptr, nullptr};
     const int stride[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
     sws_scale(sws.get(), src, stride, 0, picture.height(), frame->data, frame->linesize);
@@ -121,6 +122,8 @@ private slots:
     void pauseInTheSound();
     void pictures_data();
     void pictures();
+    void formatChangeMidRecording_data();
+    void formatChangeMidRecording();
     void fullScreenFrameInAWiredSession_data();
     void fullScreenFrameInAWiredSession();
     void rendererSource();
@@ -593,6 +596,66 @@ void TestRecorder::pictures()
         actual.save(file(QStringLiteral("actual_%1.png").arg(rotation)));
         expected.save(file(QStringLiteral("expected_%1.png").arg(rotation)));
     }
+    QVERIFY2(worst < 24, qPrintable(QString::number(worst)));
+}
+
+void TestRecorder::formatChangeMidRecording_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("to 10 bits") << int(AV_PIX_FMT_YUV420P10LE);
+    QTest::newRow("to full range") << int(AV_PIX_FMT_YUVJ420P);
+    QTest::newRow("to 4:4:4") << int(AV_PIX_FMT_YUV444P);
+}
+
+void TestRecorder::formatChangeMidRecording()
+{
+    // The phone's stream turns to another pixel format at the same size
+    // while a watermarked recording runs: the pictures after the change are
+    // in the file, watermarked, not the last picture before it.
+    QFETCH(int, format);
+    SettingConfig* config = SettingConfig::getInstance();
+    config->deviceSize = QSize(1080, 2400);
+    config->setRecordLogo(true);
+    QImage red(80, 104, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    QFile::remove(gVideoLogoPath);
+    QVERIFY(red.save(gVideoLogoPath, "PNG"));
+
+    const QImage before = quarters(540, 1200);
+    const QImage after = before.mirrored(true, true);
+    const QString path = file(QStringLiteral("format_%1.mkv").arg(format));
+    VideoBuffer buffer;
+    QVERIFY(buffer.init(false));
+    showPicture(buffer, before, 0);
+    config->isRecording = true;
+    {
+        VideoRecorder recorder(path);
+        recorder.setFrameSize(VideoRecorder::renderedFrameSize(&buffer));
+        recorder.videoBuffer = &buffer;
+        QVERIFY(recorder.open(nullptr));
+        QVERIFY(recorder.startRecorder());
+        QTest::qWait(300);
+        showPicture(buffer, after, 1, static_cast<AVPixelFormat>(format));
+        QTest::qWait(500);
+        QVERIFY(recorder.stopAndClose());
+        QCOMPARE(recorder.stats().newPictures.load(), 2);
+    }
+    config->isRecording = false;
+    buffer.deInit();
+
+    // A portrait recording of 864 x 1920, the watermark drawn at the
+    // frame's size and scaled with it.
+    QImage expected = after;
+    {
+        QPainter p(&expected);
+        p.fillRect(20, expected.height() - 104 - 20, 80, 104, QColor(255, 0, 0));
+    }
+    expected = expected.scaled(864, 1920);
+    QString error;
+    const QImage actual = RecordTest::pictureAt(path, 0.7, &error);
+    QVERIFY2(!actual.isNull(), qPrintable(error));
+    QCOMPARE(actual.size(), QSize(864, 1920));
+    const double worst = RecordTest::largestCellDifference(actual, expected, 16);
     QVERIFY2(worst < 24, qPrintable(QString::number(worst)));
 }
 

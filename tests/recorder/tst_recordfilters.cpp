@@ -1,8 +1,9 @@
 // The recorder's picture filters run on real frames: the rotation step's
 // graphs give the sizes and pictures of each rotation mode, the watermark is
 // drawn where it belongs (also from a folder whose name needs escaping), a
-// graph is rebuilt only for a new frame size, the watermark file is made
-// from the program's pictures, and the renderer's picture is converted.
+// graph is rebuilt only for a new frame size or pixel format, the watermark
+// file is made from the program's pictures, and the renderer's picture is
+// converted.
 
 #include "RecordFilterText.h"
 #include "RecordTestSupport.h"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 extern "C" {
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -37,16 +39,16 @@ QImage quarters(int width, int height)
     return image;
 }
 
-AVFramePtr toFrame(const QImage& image)
+AVFramePtr toFrame(const QImage& image, AVPixelFormat format = AV_PIX_FMT_YUV420P)
 {
     AVFramePtr frame = makeFrame();
-    frame->format = AV_PIX_FMT_YUV420P;
+    frame->format = format;
     frame->width = image.width();
     frame->height = image.height();
     if (av_frame_get_buffer(frame.get(), 32) < 0)
         return nullptr;
     SwsContextPtr sws(sws_getContext(image.width(), image.height(), AV_PIX_FMT_BGRA, image.width(), image.height(),
-                                     AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr));
+                                     format, SWS_POINT, nullptr, nullptr, nullptr));
     const uint8_t* src[4] = {image.constBits(), nullptr, nullptr, nullptr};
     const int stride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
     sws_scale(sws.get(), src, stride, 0, image.height(), frame->data, frame->linesize);
@@ -94,6 +96,7 @@ private slots:
     void rotation();
     void turnedScreenTakesTheScalerSize();
     void rebuildOnlyForANewSize();
+    void rebuildForANewFormat();
     void failedGraph();
     void watermarkPixels_data();
     void watermarkPixels();
@@ -220,6 +223,43 @@ void TestRecordFilters::rebuildOnlyForANewSize()
     QVERIFY(recorder.spinFilter().built);
     QCOMPARE(recorder.spinFilter().height, 1560);
     QCOMPARE(QSize(c->width, c->height), QSize(1920, 864));
+}
+
+void TestRecordFilters::rebuildForANewFormat()
+{
+    // The phone's stream can change its pixel format at the same size (10
+    // bits, full range, 4:4:4 from one picture on): each step goes on with
+    // the picture, turned and watermarked, in the new format too.
+    SettingConfig* config = SettingConfig::getInstance();
+    config->deviceSize = QSize(1080, 2400);
+    config->setRecordLogo(true);
+    writeRedLogo(gVideoLogoPath);
+    VideoRecorder recorder(m_dir.filePath(QStringLiteral("unused.mp4")));
+    recorder.initRecordLogo();
+    recorder.setRecordGeometry(QSize(1920, 864), 2, false);
+    const QImage source = quarters(720, 1600);
+    const QImage expected = placed(source, QSize(1920, 864), QRect(766, 0, 388, 864));
+    for (AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV444P,
+                                 AV_PIX_FMT_YUV420P}) {
+        const QByteArray name = av_get_pix_fmt_name(format);
+        AVFramePtr f = toFrame(source, format);
+        QVERIFY(f);
+        f->pts = 0;
+        recorder.rotationFrame(f.get());
+        QVERIFY2(f->data[0], name.constData());
+        QCOMPARE(QSize(f->width, f->height), QSize(1920, 864));
+        QCOMPARE(recorder.spinFilter().format, int(format));
+        const double worst = RecordTest::largestCellDifference(toImage(f.get()), expected, 16);
+        QVERIFY2(worst < 16, qPrintable(name + ' ' + QByteArray::number(worst)));
+
+        // The watermark on a frame of the format at hand.
+        AVFramePtr w = toFrame(source, format);
+        w->pts = 0;
+        recorder.watermarkFrame(w.get());
+        QVERIFY2(w->data[0], name.constData());
+        QCOMPARE(QSize(w->width, w->height), QSize(720, 1600));
+        QVERIFY2(isRed(toImage(w.get()).pixel(60, 1530)), name.constData());
+    }
 }
 
 void TestRecordFilters::failedGraph()

@@ -1188,6 +1188,7 @@ bool VideoRecorder::initFilter(VideoFilter& filter, AVFrame* frame, const QStrin
                   frame->width, frame->height, frame->format, 1, 1, 1, 1);
     filter.width = frame->width;
     filter.height = frame->height;
+    filter.format = frame->format;
 
     AVFilterGraphPtr graph(avfilter_graph_alloc());
     if (!graph) {
@@ -1261,7 +1262,10 @@ void VideoRecorder::freeFilter(VideoFilter& filter)
 
 void VideoRecorder::applyRebuildRule(VideoFilter& filter, const AVFrame* frame)
 {
-    if (frame->width != filter.width || frame->height != filter.height)
+    // The buffer source takes only frames of the format it was set up with:
+    // the phone's stream may turn to 10 bits or full range at the same size,
+    // and a graph fed another format fails and takes the picture with it.
+    if (frame->width != filter.width || frame->height != filter.height || frame->format != filter.format)
         freeFilter(filter);
 }
 

@@ -87,7 +87,7 @@ public:
     };
 
     // One filter graph from a buffer source "in" to a buffer sink "out",
-    // built for one frame size.
+    // built for one frame size and pixel format.
     struct VideoFilter {
         AVFilterContext* sink = nullptr;   // owned by the graph
         AVFilterContext* source = nullptr; // owned by the graph
@@ -95,6 +95,7 @@ public:
         bool built = false;
         int width = 0;
         int height = 0;
+        int format = -1; // AVPixelFormat of the frames it takes
         QString description; // the text it was built from
     };
 
@@ -164,7 +165,8 @@ public:
     // the graph is not built, 0 on failure (the frame may then be empty).
     static int revertFrame(VideoFilter& filter, AVFrame* frame);
     static void freeFilter(VideoFilter& filter);
-    // Frees the filter when the frame's size is not the one it was built for.
+    // Frees the filter when the frame's size or pixel format is not the one
+    // it was built for.
     static void applyRebuildRule(VideoFilter& filter, const AVFrame* frame);
     // The rotation step for the current rotation mode.
     void rotationFrame(AVFrame* frame);
