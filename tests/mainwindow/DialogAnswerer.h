@@ -67,9 +67,15 @@ private:
         const Answer a = m_answers.isEmpty() ? Answer() : m_answers.takeFirst();
         if (box && a.tickBox)
             box->setChecked(true);
-        QAbstractButton* press = a.confirm ? confirm : cancel;
-        if (press)
-            QTimer::singleShot(0, press, &QAbstractButton::click);
+        QPointer<QAbstractButton> press = a.confirm ? confirm : cancel;
+        // The shared notice dialog is shown again by the next notice without
+        // a turn of the loop between: after the press, its next showing is
+        // a new one.
+        QTimer::singleShot(0, this, [this, press] {
+            if (press)
+                press->click();
+            m_current = nullptr;
+        });
     }
 
     QTimer m_timer;

@@ -626,16 +626,25 @@ void SolvaneDialog::showHoverTip()
         state.disconnected = m_deviceDisconnected;
         state.windowTall = MainWindowLayout::isPortraitShaped(size());
         state.fullScreen = cfg->isFullScreen;
+        // The screen-off, key-map and settings buttons carry their text in a
+        // wide window and have no tip there; a tip left from another button
+        // goes, as over any button without one.
         tip = MainWindowRules::hoverTip(button->objectName(), state);
-        if (!tip && (button->objectName() == QLatin1String("aodButton")
-                     || button->objectName() == QLatin1String("keyboardButton")
-                     || button->objectName() == QLatin1String("settingButton")))
-            return; // these tips only show in a tall window; nothing else changes
     }
-    if (tip)
-        m_toolTip->showTip(*tip, cursor.x(), cursor.y());
-    else if (m_toolTip->isVisible() || m_toolTip->isPending())
-        m_toolTip->hideTip();
+    if (tip) {
+        // The tip waits 500 ms after its last request: asked again on every
+        // tick it would never come. It is asked again only for a new button
+        // or a new text.
+        const bool same = button == m_tipButton && *tip == m_tipText;
+        if (!same || !(m_toolTip->isVisible() || m_toolTip->isPending()))
+            m_toolTip->showTip(*tip, cursor.x(), cursor.y());
+        m_tipButton = button;
+        m_tipText = *tip;
+    } else {
+        m_tipButton = nullptr;
+        if (m_toolTip->isVisible() || m_toolTip->isPending())
+            m_toolTip->hideTip();
+    }
 }
 
 void SolvaneDialog::closeEvent(QCloseEvent* event)

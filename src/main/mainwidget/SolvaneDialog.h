@@ -197,6 +197,8 @@ private:
     int m_tipTimerId = 0;
     ConnectPanel* m_connectPanel = nullptr;
     VCToolTip* m_toolTip = nullptr;
+    QToolButton* m_tipButton = nullptr; // the button the tip was last asked for
+    QString m_tipText;
     VAlarmDialog* m_alarmDialog = nullptr;
     UsbHotplugWatcher* m_usbWatcher = nullptr;
     bool m_deviceDisconnected = true;
