@@ -173,6 +173,54 @@ in the CD-ROM to install driver. </translation>
         <source>Solvane Studio:Main</source>
         <translation>Solvane Studio:Main</translation>
     </message>
+    <message>
+        <source>Do you want to add the same key?</source>
+        <translation>Do you want to add the same key?</translation>
+    </message>
+    <message>
+        <source>Unable to add, the same character has reached the maximum value</source>
+        <translation>Maximum number of mapping for the same key has been reached.</translation>
+    </message>
+    <message>
+        <source>This button has been occupied by the roulette. Please use other buttons or delete the roulette</source>
+        <translation>This key has been occupied by WASD Move. Please use other keys or remove WASD Move. </translation>
+    </message>
+    <message>
+        <source>The key map &quot;%1&quot; could not be read. The file was kept as &quot;%2&quot;.</source>
+        <translation>The key map &quot;%1&quot; could not be read. The file was kept as &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>The key map &quot;%1&quot; could not be read.</source>
+        <translation>The key map &quot;%1&quot; could not be read.</translation>
+    </message>
+    <message>
+        <source>The key map could not be saved.</source>
+        <translation>The key map could not be saved.</translation>
+    </message>
+    <message>
+        <source>current mouse mode: %1</source>
+        <translation>current mouse mode: %1</translation>
+    </message>
+    <message>
+        <source>hide</source>
+        <translation>hide</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>show</translation>
+    </message>
+    <message>
+        <source>current keymap mode: %1</source>
+        <translation>current keymap mode: %1</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>custom</translation>
+    </message>
 </context>
 <context>
     <name>VAlarmDialog</name>
@@ -237,6 +285,29 @@ in the CD-ROM to install driver. </translation>
     <message>
         <source>主播窗口</source>
         <translation>Anchor Window</translation>
+    </message>
+</context>
+<context>
+    <name>MouseControlDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>按~键可以唤出、收起鼠标</source>
+        <translation>Press the ~ key or mouse middle button to enter/leave mouse mapping</translation>
+    </message>
+    <message>
+        <source>收起时可以使用鼠标滑动控制功能，唤出时可以使用鼠标点击功能</source>
+        <translation>In mouse mapping, left click, right click and move can be mapped to control, such as aim, shoot, and pan for FPS games.</translation>
+    </message>
+    <message>
+        <source>不再提醒</source>
+        <translation>Do not prompt again</translation>
     </message>
 </context>
 </TS>

@@ -159,6 +159,54 @@
         <source>Solvane Studio:Main</source>
         <translation>Solvane Studio:主界面</translation>
     </message>
+    <message>
+        <source>Do you want to add the same key?</source>
+        <translation>是否添加相同按键？</translation>
+    </message>
+    <message>
+        <source>Unable to add, the same character has reached the maximum value</source>
+        <translation>无法添加，相同字符已达到最大值</translation>
+    </message>
+    <message>
+        <source>This button has been occupied by the roulette. Please use other buttons or delete the roulette</source>
+        <translation>该按键已被轮盘占用，请使用其他按键或删除轮盘</translation>
+    </message>
+    <message>
+        <source>The key map &quot;%1&quot; could not be read. The file was kept as &quot;%2&quot;.</source>
+        <translation>键位方案“%1”无法读取，原文件已另存为“%2”。</translation>
+    </message>
+    <message>
+        <source>The key map &quot;%1&quot; could not be read.</source>
+        <translation>键位方案“%1”无法读取。</translation>
+    </message>
+    <message>
+        <source>The key map could not be saved.</source>
+        <translation>键位方案保存失败。</translation>
+    </message>
+    <message>
+        <source>current mouse mode: %1</source>
+        <translation>当前鼠标模式：%1</translation>
+    </message>
+    <message>
+        <source>hide</source>
+        <translation>隐藏</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>current keymap mode: %1</source>
+        <translation>当前键位模式：%1</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>custom</source>
+        <translation>自定义</translation>
+    </message>
 </context>
 <context>
     <name>VAlarmDialog</name>
@@ -223,6 +271,29 @@
     <message>
         <source>主播窗口</source>
         <translation>主播窗口</translation>
+    </message>
+</context>
+<context>
+    <name>MouseControlDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>我知道了</translation>
+    </message>
+    <message>
+        <source>按~键可以唤出、收起鼠标</source>
+        <translation>按~键或鼠标中键可以唤出、收起鼠标</translation>
+    </message>
+    <message>
+        <source>收起时可以使用鼠标滑动控制功能，唤出时可以使用鼠标点击功能</source>
+        <translation>收起时可以使用鼠标滑动控制功能，唤出时可以使用鼠标点击功能</translation>
+    </message>
+    <message>
+        <source>不再提醒</source>
+        <translation>不再提醒</translation>
     </message>
 </context>
 </TS>

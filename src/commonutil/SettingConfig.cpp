@@ -309,14 +309,24 @@ QString SettingConfig::readToolText(const char* name, const QString& defaultValu
     return m_tool.settings->value(QLatin1String(kGroup) + QLatin1String(name), defaultValue).toString();
 }
 
+QString SettingConfig::defaultLocalAesKey()
+{
+    return QStringLiteral("5d2e7c9f04a1b6e3");
+}
+
+QString SettingConfig::defaultLocalAesIv()
+{
+    return QStringLiteral("Pw4nHt81dY6qRz3c");
+}
+
 QString SettingConfig::getLocalAesKey() const
 {
-    return readToolText("LocalAesKey", QStringLiteral("5d2e7c9f04a1b6e3"));
+    return readToolText("LocalAesKey", defaultLocalAesKey());
 }
 
 QString SettingConfig::getLocalAesIv() const
 {
-    return readToolText("LocalAesIv", QStringLiteral("Pw4nHt81dY6qRz3c"));
+    return readToolText("LocalAesIv", defaultLocalAesIv());
 }
 
 QString SettingConfig::getServerAesKey() const { return readToolText("ServerAesKey", QString()); }

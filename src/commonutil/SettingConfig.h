@@ -240,6 +240,9 @@ private:
 public:
     QString getLocalAesKey() const;     // "LocalAesKey", default "5d2e7c9f04a1b6e3"
     QString getLocalAesIv() const;      // "LocalAesIv", default "Pw4nHt81dY6qRz3c"
+    // The defaults above, for callers that refuse a mis-sized configured value.
+    static QString defaultLocalAesKey();
+    static QString defaultLocalAesIv();
     QString getServerAesKey() const;    // "ServerAesKey", default ""
     QString getAuthTokenId() const;     // "AuthTokenId", default ""
     QString getUniqueKey() const;       // "UniqueKey", default ""

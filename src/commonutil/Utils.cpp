@@ -369,12 +369,17 @@ QString Utils::ByteArrayToHexString(QByteArray data)
 QByteArray Utils::HexStringToByteArray(QString& hex)
 {
     hex = hex.trimmed();
-    // One blank after every pair, at positions 2, 5, 8, ...: (len/2 + 1/2)
-    // rounded half up, minus one, which is len/2 in whole numbers.
-    const int blanks = hex.length() / 2;
-    for (int i = 0, position = 2; i < blanks; ++i, position += 3)
-        hex.insert(position, QLatin1Char(' '));
-    hex = hex.simplified();
+    // One blank after every pair of characters. Built in one pass: inserting
+    // the blanks one by one moves the rest of the text each time, which takes
+    // minutes for a file of a few megabytes.
+    QString spaced;
+    spaced.reserve(hex.length() + hex.length() / 2);
+    for (int i = 0; i < hex.length(); ++i) {
+        spaced.append(hex.at(i));
+        if (i % 2 == 1)
+            spaced.append(QLatin1Char(' '));
+    }
+    hex = spaced.simplified();
 
     QByteArray bytes;
     const QStringList pieces = hex.split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -4,6 +4,7 @@
 #include "DesktopScale.h"
 #include "GamePackageList.h"
 #include "KeepAwake.h"
+#include "KeyMappingSetup.h"
 #include "LogHandler.h"
 #include "MouseTap.h"
 #include "QpaPlatformChoice.h"
@@ -81,6 +82,7 @@ int runProgram(int argc, char* argv[], SingleInstanceGuard& guard)
     installLogMessageHandler();
     setFatalMessageHook(&syncSettingsAtExit);
     std::atexit(&syncSettingsAtExit);
+    installKeyMapping();
 
     VideoStream::init();
     QpaPlatformChoice::apply();

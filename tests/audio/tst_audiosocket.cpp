@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QPointer>
 #include <QtTest>
 
 #include <memory>
@@ -156,6 +158,8 @@ private slots:
     void debugDumpIsBounded();
     void platformOutput_data();
     void platformOutput();
+    void socketOnItsOwnThread_data();
+    void socketOnItsOwnThread();
 
 private:
     QByteArray m_aac;
@@ -209,7 +213,9 @@ void TestAudioSocket::quickModeIsSampleExact()
     QVERIFY(!played.isEmpty());
     const QString problem = checkPlayedChunks(played, input);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QCOMPARE(link.backend->openedRates().last(), 48000);
+    // The output is reopened at the stream's rate on the consume thread, a
+    // moment after the first chunks were read.
+    QTRY_COMPARE(link.backend->openedRates().value(link.backend->openedRates().size() - 1), 48000);
 }
 
 void TestAudioSocket::quickModeChunking_data()
@@ -298,7 +304,9 @@ void TestAudioSocket::aacDecodesTheTone()
     QCOMPARE(link.audio->bytesAvailable(), qint64(0));
     const double hz = AudioTest::zeroCrossingHz(link.recorded.mid(4 * kChunk), 44100);
     QVERIFY2(qAbs(hz - 440) < 440 * 0.02, qPrintable(QString::number(hz)));
-    QCOMPARE(link.backend->openedRates().last(), 44100);
+    // The output is reopened at the stream's rate on the consume thread, a
+    // moment after the first chunks were read.
+    QTRY_COMPARE(link.backend->openedRates().value(link.backend->openedRates().size() - 1), 44100);
     if (played) {
         QTRY_VERIFY(!link.backend->played().isEmpty());
         QTRY_COMPARE(link.audio->waitingPlayItems(), 0);
@@ -680,6 +688,50 @@ void TestAudioSocket::platformOutput()
     }
     delete link.audio;
     link.audio = nullptr;
+}
+
+void TestAudioSocket::socketOnItsOwnThread_data()
+{
+    QTest::addColumn<bool>("quickMode");
+    QTest::newRow("raw PCM") << true;
+    QTest::newRow("AAC") << false;
+}
+
+// In a session the sound connection lives on a thread of its own ("audio"),
+// as the listener gives it one: reading, decoding, recording and playing all
+// work from there, and closing it ends the socket on that thread.
+void TestAudioSocket::socketOnItsOwnThread()
+{
+    QFETCH(bool, quickMode);
+    SettingConfig::getInstance()->isSupportAudioQuickMode = quickMode;
+    Link link;
+    QVERIFY(link.open());
+    QThread audioThread;
+    audioThread.setObjectName("audio");
+    audioThread.start();
+    link.audio->moveToThread(&audioThread);
+    QPointer<AudioSocket> watch(link.audio);
+
+    const QByteArray input = quickMode ? AudioTest::toneWithNoise(440, 0.5, 48000) : m_aac;
+    link.send(input, 11);
+    if (quickMode) {
+        // 1 s at 48 kHz: 46 whole chunks and 3584 bytes left over.
+        QTRY_COMPARE_WITH_TIMEOUT(link.collect(), 46, 10000);
+        QCOMPARE(sha(link.recorded), sha(input.left(46 * kChunk)));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(link.collect(), m_aacFrames.size(), 10000);
+        const double hz = AudioTest::zeroCrossingHz(link.recorded.mid(4 * kChunk), 44100);
+        QVERIFY2(qAbs(hz - 440) < 440 * 0.02, qPrintable(QString::number(hz)));
+    }
+    QVERIFY(link.recordSizesOk);
+    QTRY_VERIFY(!link.backend->played().isEmpty());
+
+    QMetaObject::invokeMethod(link.audio, &AudioSocket::closeConnect, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 5000);
+    link.audio = nullptr;
+    QTRY_COMPARE(link.phone->state(), QAbstractSocket::UnconnectedState);
+    audioThread.quit();
+    QVERIFY(audioThread.wait(5000));
 }
 
 QTEST_GUILESS_MAIN(TestAudioSocket)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QPainter>
 #include <QtTest>
 
 class TestCommonWidgets : public QObject
@@ -322,12 +323,40 @@ void TestCommonWidgets::spinnerSignal()
 
 void TestCommonWidgets::imageButtons()
 {
+    // Each button paints its own picture over what lies below it: what it
+    // draws is the picture laid over a blank widget of the same kind. A wrong
+    // path or an ignored style sheet draws nothing of it.
     VCloseButton cancel(nullptr, 1);
     VCloseButton close(nullptr, 0);
-    QVERIFY(cancel.styleSheet().contains(":/image/window/cancel_bn_bg.png"));
-    QVERIFY(close.styleSheet().contains(":/image/window/close_bn_bg.png"));
     VPushButton push(nullptr);
-    QVERIFY(push.styleSheet().contains(":/image/window/keybroad_btn_bg.png"));
+    const QPair<QWidget*, const char*> cases[] = {{&cancel, ":/image/window/cancel_bn_bg.png"},
+                                                  {&close, ":/image/window/close_bn_bg.png"},
+                                                  {&push, ":/image/window/keybroad_btn_bg.png"}};
+    for (const auto& c : cases) {
+        const QImage picture = QImage(c.second).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!picture.isNull(), c.second);
+        c.first->resize(picture.size());
+        const QImage shown = c.first->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QWidget blank;
+        blank.setAttribute(Qt::WA_TranslucentBackground, c.first->testAttribute(Qt::WA_TranslucentBackground));
+        blank.resize(picture.size());
+        QImage expected = blank.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        {
+            QPainter painter(&expected);
+            painter.drawImage(0, 0, picture);
+        }
+        QCOMPARE(shown.size(), expected.size());
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QColor want = expected.pixelColor(x, y);
+                const QColor got = shown.pixelColor(x, y);
+                QVERIFY2(qAbs(got.red() - want.red()) <= 3 && qAbs(got.green() - want.green()) <= 3
+                             && qAbs(got.blue() - want.blue()) <= 3 && qAbs(got.alpha() - want.alpha()) <= 3,
+                         qPrintable(QString("%1 at %2,%3: %4 instead of %5")
+                                        .arg(c.second).arg(x).arg(y).arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))));
+            }
+        }
+    }
     QCOMPARE(QPixmap(":/image/window/loading.png").size(), QSize(32, 32));
     QCOMPARE(QPixmap(":/image/window/slider_icon.png").size(), QSize(27, 27));
     QCOMPARE(QImage(":/image/window/progress_1.png").size(), QSize(300, 5));

@@ -132,6 +132,7 @@ private slots:
     void windowTitlesFromThreads();
     void osInfo_data();
     void osInfo();
+    void osInfoText();
     void screenInches_data();
     void screenInches();
     void noScreen();
@@ -608,9 +609,27 @@ void TestLinuxProbes::osInfo()
     QFETCH(QString, architecture);
     QFETCH(bool, sixtyFour);
     QCOMPARE(Utils::isSixtyFourBitArchitecture(architecture), sixtyFour);
-    const QString os = Utils::getInstance()->getOsInfo();
-    QCOMPARE(os, QSysInfo::prettyProductName() + " "
-                 + (Utils::isSixtyFourBitArchitecture(QSysInfo::currentCpuArchitecture()) ? "64Bit" : "32Bit"));
+}
+
+void TestLinuxProbes::osInfoText()
+{
+    // The system's own name for itself, read here from os-release, and the
+    // width of this very program (tests run on the architecture they were
+    // built for).
+    QString pretty;
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("PRETTY_NAME="))
+                pretty = QString::fromUtf8(line.mid(12)).remove('"').remove('\'');
+        }
+        break;
+    }
+    if (pretty.isEmpty())
+        QSKIP("no os-release to compare with");
+    QCOMPARE(Utils::getInstance()->getOsInfo(), pretty + (sizeof(void*) == 8 ? " 64Bit" : " 32Bit"));
 }
 
 void TestLinuxProbes::screenInches_data()

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 #include <cstring>
 
@@ -64,6 +65,9 @@ int runScenario(int argc, char** argv)
     return 0;
 }
 
+// The exit code CTest reads as "skipped" (SKIP_RETURN_CODE).
+constexpr int kNotRunCode = 77;
+
 bool namespacesAvailable()
 {
     QProcess probe;
@@ -87,18 +91,11 @@ class TestProcessKill : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void kill_data();
     void kill();
     void running_data();
     void running();
 };
-
-void TestProcessKill::initTestCase()
-{
-    if (!namespacesAvailable())
-        QSKIP("unprivileged PID namespaces are not available here");
-}
 
 void TestProcessKill::kill_data()
 {
@@ -142,6 +139,13 @@ int main(int argc, char** argv)
     if (argc > 2 && std::strcmp(argv[1], "--scenario") == 0)
         return runScenario(argc, argv);
     QCoreApplication app(argc, argv);
+    // Without a PID namespace of its own the kill rule would reach real
+    // processes of this machine: the test does not run, and says so to
+    // CTest, whose summary then lists it as skipped instead of passed.
+    if (!namespacesAvailable()) {
+        std::fprintf(stderr, "unprivileged PID namespaces are not available here: not run\n");
+        return kNotRunCode;
+    }
     TestProcessKill test;
     return QTest::qExec(&test, argc, argv);
 }

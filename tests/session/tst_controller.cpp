@@ -485,9 +485,25 @@ void TestController::converterReplacement()
     QSignalSpy spy(m_controller.get(), &Controller::grabCursor);
     emit m_controller->getConverter()->grabCursor(true);
     QCOMPARE(spy.count(), 1);
-    // Once its Controller is gone, a converter drops what it builds.
-    auto* orphan = new DeviceInputConvertNormal(nullptr);
-    orphan->releaseMouseTouch();
+    // Once its Controller is gone, a converter frees what it builds at once
+    // instead of posting it to an object that no longer exists.
+    struct Watched : DeviceControllMessage {
+        explicit Watched(bool* gone) : DeviceControllMessage(DeviceControllMessage::InjectKeycode), m_gone(gone) {}
+        ~Watched() override { *m_gone = true; }
+        bool* m_gone;
+    };
+    auto other = std::make_unique<Controller>();
+    auto* orphan = new DeviceInputConvertNormal(other.get());
+    orphan->setParent(nullptr);
+    bool posted = false;
+    orphan->sendControlMsg(new Watched(&posted));
+    QVERIFY(!posted); // queued to the live controller, not freed
+    other.reset();    // the queued message goes with its receiver
+    QVERIFY(posted);
+    bool dropped = false;
+    orphan->sendControlMsg(new Watched(&dropped));
+    QVERIFY(dropped);
+    orphan->releaseMouseTouch(); // built, then freed the same way
     delete orphan;
 }
 

@@ -9,7 +9,9 @@
 #include "FakeAdb.h"
 #include "FakePhone.h"
 #include "Server.h"
+#include "DeviceInfoReader.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 #include "VideoSocket.h"
 #include "WindowDeviceInfo.h"
 
@@ -26,6 +28,8 @@
 #include <QThread>
 #include <QtTest>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +135,8 @@ private slots:
     void pushFails();
     void headerParsing_data();
     void headerParsing();
+    void headerSplitAcrossReads_data();
+    void headerSplitAcrossReads();
     void wirelessRoad();
     void wirelessRefusesOtherPeers();
     void wirelessPortTaken();
@@ -883,6 +889,59 @@ void TestServer::wholeSessionBothWays()
     QCOMPARE(SettingConfig::getInstance()->deviceSize.load(), QSize(1080, 2400));
     QCOMPARE(package.at(0).at(0).toString(), QString("com.example.game"));
     QVERIFY(QTest::qWaitFor([&] { return receiver->isWatchdogActive(); }, 5000));
+}
+
+void TestServer::headerSplitAcrossReads_data()
+{
+    QTest::addColumn<QList<int>>("pieces");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("whole") << QList<int>{68} << 0 << true;
+    QTest::newRow("three pieces") << QList<int>{10, 20, 38} << 30 << true;
+    QList<int> bytes;
+    for (int i = 0; i < 68; ++i)
+        bytes << 1;
+    QTest::newRow("byte by byte") << bytes << 2 << true;
+    QTest::newRow("second half too late") << QList<int>{34, 34} << 600 << false;
+}
+
+// The phone's header can arrive in any number of TCP pieces: the reader
+// waits for all 68 bytes within its time, and gives up after it.
+void TestServer::headerSplitAcrossReads()
+{
+    QFETCH(QList<int>, pieces);
+    QFETCH(int, gapMs);
+    QFETCH(bool, ok);
+    std::unique_ptr<QTcpServer> listener;
+    std::unique_ptr<QTcpSocket> phone;
+    QVERIFY(TestSupport::connectLoopback(listener, phone));
+    std::unique_ptr<QTcpSocket> pc(listener->nextPendingConnection());
+    QVERIFY(pc);
+    const QByteArray header = QByteArray("Pixel 7").leftJustified(64, '\0') + QByteArray::fromHex("04380960");
+    // The phone writes on a thread of its own, straight to its socket, while
+    // this thread blocks in the reader.
+    const int fd = int(phone->socketDescriptor());
+    std::thread writer([fd, header, pieces, gapMs] {
+        int at = 0;
+        for (int n : pieces) {
+            if (at > 0)
+                QThread::msleep(gapMs);
+            if (::write(fd, header.constData() + at, size_t(n)) != n)
+                return;
+            at += n;
+        }
+    });
+    QString name;
+    QSize size;
+    if (!ok)
+        QTest::ignoreMessage(QtInfoMsg, "Could not retrieve device information");
+    const bool got = DeviceInfoReader::readDeviceInfo(pc.get(), Server::kHeaderWaitMs, name, size);
+    writer.join();
+    QCOMPARE(got, ok);
+    if (ok) {
+        QCOMPARE(name, QString("Pixel 7"));
+        QCOMPARE(size, QSize(1080, 2400));
+    }
 }
 
 QTEST_MAIN(TestServer)

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 #include <atomic>
 
 extern "C" {
@@ -457,6 +458,24 @@ void TestVideoBuffer::fpsCounter()
     counter.stop();
     QVERIFY(!counter.isStarted());
     QVERIFY(!fps.wait(1500));
+
+    // The decoder adds its skipped frames from its own thread while the GUI
+    // thread adds rendered ones: none is lost, and what was counted before a
+    // stop never shows in the next session's first second.
+    for (int i = 0; i < 5; ++i)
+        counter.addRenderedFrames();
+    counter.start();
+    std::thread decoder([&counter] {
+        for (int i = 0; i < 10000; ++i)
+            counter.addSkippedFrames();
+    });
+    for (int i = 0; i < 7; ++i)
+        counter.addRenderedFrames();
+    decoder.join();
+    QVERIFY(fps.wait(3000));
+    QCOMPARE(fps.last()[0].toUInt(), 7u);
+    QCOMPARE(fps.last()[1].toUInt(), 10000u);
+    counter.stop();
 }
 
 QTEST_GUILESS_MAIN(TestVideoBuffer)

@@ -9,9 +9,6 @@
 // The session object's outline: the interface the windows are written
 // against. Every operation is still inert here.
 
-int gDeviceWidth = 0;
-int gDeviceHeight = 0;
-
 Device::Device(Device::DeviceParams params, QWidget* parentWidget, QObject* parent)
     : QObject(parent), m_params(std::move(params)), m_parentWidget(parentWidget)
 {

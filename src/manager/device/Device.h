@@ -16,6 +16,7 @@
 // store are not owned. Units: sizes in frame pixels, times in ms.
 
 #include "DeviceControllMessage.h"
+#include "DeviceScreenSize.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -196,7 +197,3 @@ private:
     int m_bitRateStep = 40;
     int m_frameCount = 0;
 };
-
-// The phone's screen size as last reported (shorter side first); 0 until then.
-extern int gDeviceWidth;
-extern int gDeviceHeight;

@@ -1,5 +1,7 @@
 #include "FilterGraphLink.h"
 
+#include "FfmpegPtr.h"
+
 #include <cstdint>
 
 extern "C" {
@@ -10,13 +12,10 @@ extern "C" {
 int FilterGraphLink::parseBetween(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink,
                                   const char* description)
 {
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (!outputs || !inputs) {
-        avfilter_inout_free(&outputs);
-        avfilter_inout_free(&inputs);
+    AVFilterInOutPtr outputs(avfilter_inout_alloc());
+    AVFilterInOutPtr inputs(avfilter_inout_alloc());
+    if (!outputs || !inputs)
         return AVERROR(ENOMEM);
-    }
     outputs->name = av_strdup("in");
     outputs->filter_ctx = source;
     outputs->pad_idx = 0;
@@ -26,8 +25,11 @@ int FilterGraphLink::parseBetween(AVFilterGraph* graph, AVFilterContext* source,
     inputs->pad_idx = 0;
     inputs->next = nullptr;
 
-    const int ret = avfilter_graph_parse_ptr(graph, description, &inputs, &outputs, nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
+    // The parser takes both lists and hands back what it did not link.
+    AVFilterInOut* in = inputs.release();
+    AVFilterInOut* out = outputs.release();
+    const int ret = avfilter_graph_parse_ptr(graph, description, &in, &out, nullptr);
+    inputs.reset(in);
+    outputs.reset(out);
     return ret;
 }

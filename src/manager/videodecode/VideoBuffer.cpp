@@ -34,25 +34,21 @@ bool isPortrait(const AVFrame* frame)
 {
     return frame->height > 0 && static_cast<float>(frame->width) / static_cast<float>(frame->height) < 1.0f;
 }
+} // namespace
 
-// A new frame of the same size and format with its own 32-byte aligned
-// buffers, picture and properties copied; null when it cannot be made.
-AVFrame* deepCopy(const AVFrame* source)
+AVFramePtr VideoBuffer::deepCopy(const AVFrame* source)
 {
-    AVFrame* copy = av_frame_alloc();
-    if (!copy)
+    AVFramePtr copy = makeFrame();
+    if (!copy || !source)
         return nullptr;
     copy->width = source->width;
     copy->height = source->height;
     copy->format = source->format;
-    if (av_frame_get_buffer(copy, 32) < 0 || av_frame_copy(copy, source) < 0
-        || av_frame_copy_props(copy, source) < 0) {
-        av_frame_free(&copy);
+    if (av_frame_get_buffer(copy.get(), 32) < 0 || av_frame_copy(copy.get(), source) < 0
+        || av_frame_copy_props(copy.get(), source) < 0)
         return nullptr;
-    }
     return copy;
 }
-} // namespace
 
 VideoBuffer::VideoBuffer() = default;
 
@@ -62,17 +58,16 @@ VideoBuffer::~VideoBuffer()
     // this only catches an owner that skipped them.
     deInit();
     clearRecordFrames();
-    av_frame_free(&m_filteredFrame);
 }
 
 bool VideoBuffer::init(bool waitForConsumption)
 {
     m_waitForConsumption = waitForConsumption;
-    m_decodingFrame = av_frame_alloc();
-    m_renderingFrame = av_frame_alloc();
+    m_decodingFrame = makeFrame();
+    m_renderingFrame = makeFrame();
     if (!m_decodingFrame || !m_renderingFrame) {
-        av_frame_free(&m_decodingFrame);
-        av_frame_free(&m_renderingFrame);
+        m_decodingFrame.reset();
+        m_renderingFrame.reset();
         m_fpsCounter.stop();
         freeFilter();
         return false;
@@ -85,8 +80,8 @@ bool VideoBuffer::init(bool waitForConsumption)
 
 void VideoBuffer::deInit()
 {
-    av_frame_free(&m_decodingFrame);
-    av_frame_free(&m_renderingFrame);
+    m_decodingFrame.reset();
+    m_renderingFrame.reset();
     m_fpsCounter.stop();
     freeFilter();
 }
@@ -103,12 +98,12 @@ void VideoBuffer::unlock()
 
 AVFrame* VideoBuffer::decodingFrame()
 {
-    return m_decodingFrame;
+    return m_decodingFrame.get();
 }
 
 AVFrame* VideoBuffer::renderingFrame()
 {
-    return m_renderingFrame;
+    return m_renderingFrame.get();
 }
 
 void VideoBuffer::offerDecodedFrame(bool* previousSkipped)
@@ -135,7 +130,7 @@ const AVFrame* VideoBuffer::consumeRenderedFrame()
     if (m_waitForConsumption)
         m_consumptionCondition.wakeOne();
 
-    const AVFrame* frame = m_renderingFrame;
+    const AVFrame* frame = m_renderingFrame.get();
     const bool sizeChanged = frame->width != m_lastFilterWidth && frame->height != m_lastFilterHeight;
     if ((!m_filterBuilt || sizeChanged) && isPortrait(frame)) {
         freeFilter();
@@ -150,18 +145,17 @@ const AVFrame* VideoBuffer::consumeRenderedFrame()
 
 void VideoBuffer::queueRecordFrame(const AVFrame* frame)
 {
-    AVFrame* copy = deepCopy(frame);
+    AVFramePtr copy = deepCopy(frame);
     if (!copy)
         return;
     QMutexLocker locker(&m_recordLock);
     // When nothing takes the copies (the recorder reads the renderer's picture
     // instead) the queue would grow by megabytes per frame: keep the newest.
-    while (m_recordFrames.size() >= kMaxRecordFrames) {
-        AVFrame* oldest = m_recordFrames.takeFirst();
-        av_frame_free(&oldest);
+    while (int(m_recordFrames.size()) >= kMaxRecordFrames) {
+        m_recordFrames.pop_front();
         ++m_droppedRecordFrames;
     }
-    m_recordFrames.append(copy);
+    m_recordFrames.push_back(std::move(copy));
 }
 
 QByteArray VideoBuffer::portraitFilterDescription(int deviceWidth, int deviceHeight)
@@ -180,27 +174,27 @@ bool VideoBuffer::init_filter()
     const QSize device = deviceSize();
     if (device.width() == -1 || device.height() == -1)
         return false;
-    const AVFrame* frame = m_renderingFrame;
+    const AVFrame* frame = m_renderingFrame.get();
     const QByteArray sourceArgs = QString::asprintf("video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d",
                                                     frame->width, frame->height, frame->format, 1, 1, 1, 1)
                                       .toUtf8();
     m_lastFilterWidth = frame->width;
     m_lastFilterHeight = frame->height;
 
-    m_filterGraph = avfilter_graph_alloc();
+    m_filterGraph.reset(avfilter_graph_alloc());
     if (!m_filterGraph) {
         qCDebug(lcMedia, "avfilter_graph_alloc failed!");
         return false;
     }
     int ret = avfilter_graph_create_filter(&m_filterSource, avfilter_get_by_name("buffer"), "in",
-                                           sourceArgs.constData(), nullptr, m_filterGraph);
+                                           sourceArgs.constData(), nullptr, m_filterGraph.get());
     if (ret < 0) {
         qCDebug(lcMedia).nospace().noquote() << "avfilter_graph_create_filter buffersSrc failed:" << ret;
         freeFilter();
         return false;
     }
     ret = avfilter_graph_create_filter(&m_filterSink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                       m_filterGraph);
+                                       m_filterGraph.get());
     if (ret >= 0) {
         const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NONE};
         ret = av_opt_set_int_list(m_filterSink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
@@ -215,21 +209,20 @@ bool VideoBuffer::init_filter()
     const QByteArray description = portraitFilterDescription(device.width(), device.height());
     qCDebug(lcMedia).nospace().noquote() << "filterStr " << description;
 
-    ret = FilterGraphLink::parseBetween(m_filterGraph, m_filterSource, m_filterSink, description.constData());
+    ret = FilterGraphLink::parseBetween(m_filterGraph.get(), m_filterSource, m_filterSink, description.constData());
     if (ret < 0) {
         qCDebug(lcMedia).nospace().noquote() << "avfilter_graph_parse_ptr  failed:" << ret;
         freeFilter();
         return false;
     }
-    ret = avfilter_graph_config(m_filterGraph, nullptr);
+    ret = avfilter_graph_config(m_filterGraph.get(), nullptr);
     if (ret < 0) {
         qCDebug(lcMedia).nospace().noquote() << "avfilter_graph_config failed:" << ret;
         freeFilter();
         return false;
     }
-    char* dump = avfilter_graph_dump(m_filterGraph, nullptr);
-    qCDebug(lcMedia).noquote() << dump;
-    av_free(dump);
+    const AvMallocPtr<char> dump(avfilter_graph_dump(m_filterGraph.get(), nullptr));
+    qCDebug(lcMedia).noquote() << dump.get();
     m_filterBuilt = true;
     return true;
 }
@@ -237,7 +230,7 @@ bool VideoBuffer::init_filter()
 void VideoBuffer::freeFilter()
 {
     // Freeing the graph frees the filters it holds.
-    avfilter_graph_free(&m_filterGraph);
+    m_filterGraph.reset();
     m_filterSink = nullptr;
     m_filterSource = nullptr;
     m_filterBuilt = false;
@@ -248,7 +241,7 @@ AVFrame* VideoBuffer::rescaleFrame(AVFrame* frame)
     if (!frame || !m_filterBuilt || !isPortrait(frame))
         return frame;
     if (!m_filteredFrame)
-        m_filteredFrame = av_frame_alloc();
+        m_filteredFrame = makeFrame();
     if (!m_filteredFrame)
         return frame;
     // Keep our reference, so a failed step leaves the picture intact.
@@ -256,12 +249,12 @@ AVFrame* VideoBuffer::rescaleFrame(AVFrame* frame)
         qCDebug(lcMedia, "av_buffersrc_add_frame() failed!\n");
         return frame;
     }
-    if (av_buffersink_get_frame(m_filterSink, m_filteredFrame) < 0) {
+    if (av_buffersink_get_frame(m_filterSink, m_filteredFrame.get()) < 0) {
         qCDebug(lcMedia, "av_buffersink_get_frame() failed!\n");
         return frame;
     }
     av_frame_unref(frame);
-    av_frame_move_ref(frame, m_filteredFrame);
+    av_frame_move_ref(frame, m_filteredFrame.get());
     return frame;
 }
 
@@ -282,16 +275,16 @@ FPSCounter* VideoBuffer::getFPSCounter()
 AVFrame* VideoBuffer::takeRecordFrame()
 {
     QMutexLocker locker(&m_recordLock);
-    return m_recordFrames.isEmpty() ? nullptr : m_recordFrames.takeFirst();
+    if (m_recordFrames.empty())
+        return nullptr;
+    AVFrame* frame = m_recordFrames.front().release();
+    m_recordFrames.pop_front();
+    return frame;
 }
 
 void VideoBuffer::clearRecordFrames()
 {
     QMutexLocker locker(&m_recordLock);
-    for (AVFrame* frame : qAsConst(m_recordFrames)) {
-        AVFrame* f = frame;
-        av_frame_free(&f);
-    }
     m_recordFrames.clear();
 }
 

@@ -14,15 +14,13 @@
 // a frame returned by takeRecordFrame belongs to the caller.
 
 #include "FPSCounter.h"
+#include "FfmpegPtr.h"
 
-#include <QList>
 #include <QMutex>
 #include <QWaitCondition>
 #include <atomic>
+#include <deque>
 
-struct AVFrame;
-struct AVFilterContext;
-struct AVFilterGraph;
 
 class VideoBuffer
 {
@@ -67,6 +65,9 @@ public:
     // Text of the portrait filter for a phone screen of deviceWidth x
     // deviceHeight (short side first); empty when the size is not known.
     static QByteArray portraitFilterDescription(int deviceWidth, int deviceHeight);
+    // A new frame of the same size and format with its own 32-byte aligned
+    // buffers, picture and properties copied; null when it cannot be made.
+    static AVFramePtr deepCopy(const AVFrame* source);
     bool isFilterBuilt() const { return m_filterBuilt; }
 
 private:
@@ -74,8 +75,8 @@ private:
     void freeFilter();
     void queueRecordFrame(const AVFrame* frame);
 
-    AVFrame* m_decodingFrame = nullptr;
-    AVFrame* m_renderingFrame = nullptr;
+    AVFramePtr m_decodingFrame;
+    AVFramePtr m_renderingFrame;
     QMutex m_frameLock;
     bool m_consumed = true;
     FPSCounter m_fpsCounter;
@@ -85,13 +86,13 @@ private:
 
     AVFilterContext* m_filterSink = nullptr;
     AVFilterContext* m_filterSource = nullptr;
-    AVFilterGraph* m_filterGraph = nullptr;
+    AVFilterGraphPtr m_filterGraph; // owns the two filters above
     bool m_filterBuilt = false;
     int m_lastFilterWidth = 0;
     int m_lastFilterHeight = 0;
-    AVFrame* m_filteredFrame = nullptr;
+    AVFramePtr m_filteredFrame;
 
-    QList<AVFrame*> m_recordFrames;
+    std::deque<AVFramePtr> m_recordFrames;
     QMutex m_recordLock;
     std::atomic<int> m_droppedRecordFrames{0};
 };

@@ -36,7 +36,7 @@ VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::open(const AVCodec* codec)
 {
-    m_codecCtx = avcodec_alloc_context3(codec);
+    m_codecCtx.reset(avcodec_alloc_context3(codec));
     if (!m_codecCtx) {
         qCCritical(lcMedia, "Could not allocate decoder context");
         return false;
@@ -47,9 +47,9 @@ bool VideoDecoder::open(const AVCodec* codec)
     m_codecCtx->flags |= AV_CODEC_FLAG_LOW_DELAY;
     m_codecCtx->thread_count = QThread::idealThreadCount() > 2 ? 2 : 1;
     m_codecCtx->thread_type = FF_THREAD_SLICE;
-    if (avcodec_open2(m_codecCtx, codec, nullptr) < 0) {
+    if (avcodec_open2(m_codecCtx.get(), codec, nullptr) < 0) {
         qCCritical(lcMedia, "Could not open H.264 codec");
-        avcodec_free_context(&m_codecCtx);
+        m_codecCtx.reset();
         return false;
     }
     m_isOpen = true;
@@ -58,10 +58,8 @@ bool VideoDecoder::open(const AVCodec* codec)
 
 void VideoDecoder::close()
 {
-    if (m_codecCtx) {
-        // avcodec_free_context closes an open context itself.
-        avcodec_free_context(&m_codecCtx);
-    }
+    // Freeing the context closes an open one.
+    m_codecCtx.reset();
     m_isOpen = false;
 }
 
@@ -77,7 +75,7 @@ bool VideoDecoder::push(const AVPacket* packet)
         return false;
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
 
-    int ret = avcodec_send_packet(m_codecCtx, packet);
+    int ret = avcodec_send_packet(m_codecCtx.get(), packet);
     if (ret < 0) {
         qCCritical(lcMedia, "Could not send video packet: %s", qUtf8Printable(avErrorText(ret)));
         return false;
@@ -90,7 +88,7 @@ bool VideoDecoder::push(const AVPacket* packet)
     // still carry more (e.g. a second field); none may wait for the next packet.
     for (;;) {
         AVFrame* target = m_buffer->decodingFrame();
-        ret = avcodec_receive_frame(m_codecCtx, target);
+        ret = avcodec_receive_frame(m_codecCtx.get(), target);
         if (ret != 0)
             break;
         const qint64 offered = QDateTime::currentMSecsSinceEpoch();

@@ -7,6 +7,7 @@
 // and cleared by the GUI thread. Owns its codec context; not the buffer.
 // Units: decode times in milliseconds.
 
+#include "FfmpegPtr.h"
 #include <QObject>
 #include <atomic>
 
@@ -43,6 +44,6 @@ private:
     void countPushTime(int ms);
 
     VideoBuffer* m_buffer;
-    AVCodecContext* m_codecCtx = nullptr;
+    AVCodecContextPtr m_codecCtx;
     bool m_isOpen = false;
 };

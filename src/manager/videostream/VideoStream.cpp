@@ -39,8 +39,7 @@ VideoStream::PacketHeader VideoStream::parseHeader(const uchar* bytes)
 
 VideoStream::VideoStream(QObject* parent) : QThread(parent)
 {
-    m_pending = av_packet_alloc();
-    m_packets = new QList<AVPacket*>();
+    m_pending = makePacket();
     m_consumerThread = new QThread();
     m_consumerWorker = new QObject();
     m_consumerWorker->moveToThread(m_consumerThread);
@@ -57,14 +56,9 @@ VideoStream::~VideoStream()
     delete m_consumerThread;
     {
         QMutexLocker locker(&m_listLock);
-        for (AVPacket* packet : qAsConst(*m_packets)) {
-            AVPacket* p = packet;
-            av_packet_free(&p);
-        }
-        delete m_packets;
-        m_packets = nullptr;
+        m_packets.clear();
     }
-    av_packet_free(&m_pending);
+    m_pending.reset();
     m_request.reset();
     m_socket.clear();
 }
@@ -148,18 +142,18 @@ bool VideoStream::recvPacket(AVPacket* packet)
 
 void VideoStream::run()
 {
-    m_parserCtx = nullptr;
-    m_parser = nullptr;
+    m_parserCtx.reset();
+    m_parser.reset();
     const AVCodecID codecId = useH264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_HEVC;
     const AVCodec* codec = avcodec_find_decoder(codecId);
     bool ready = false;
     if (!codec) {
-        qCritical(useH264 ? "H.264 decoder not found" : "HEVC decoder not found");
-    } else if (!(m_parserCtx = avcodec_alloc_context3(codec))) {
+        qCCritical(lcMedia, "%s", useH264 ? "H.264 decoder not found" : "HEVC decoder not found");
+    } else if (m_parserCtx.reset(avcodec_alloc_context3(codec)), !m_parserCtx) {
         qCCritical(lcMedia, "Could not allocate codec context");
     } else if (m_decoder && !m_decoder->open(codec)) {
         qCCritical(lcMedia, "Could not open m_decoder");
-    } else if (!(m_parser = av_parser_init(codecId))) {
+    } else if (m_parser.reset(av_parser_init(codecId)), !m_parser) {
         qCCritical(lcMedia, "Could not initialize parser");
     } else {
         m_parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
@@ -168,17 +162,15 @@ void VideoStream::run()
 
     if (ready) {
         for (;;) {
-            AVPacket* packet = av_packet_alloc();
+            AVPacketPtr packet = makePacket();
             if (!packet)
                 break;
             const qint64 start = QDateTime::currentMSecsSinceEpoch();
-            if (!recvPacket(packet)) {
-                av_packet_free(&packet);
+            if (!recvPacket(packet.get()))
                 break;
-            }
             qCDebug(lcMediaVerbose).nospace().noquote() << " recvPacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
             QMutexLocker locker(&m_listLock);
-            m_packets->append(packet);
+            m_packets.push_back(std::move(packet));
             emit consumePacket();
         }
         qCDebug(lcMedia, "End of frames");
@@ -192,18 +184,15 @@ void VideoStream::run()
         while (m_consuming.load())
             m_consumerIdle.wait(&m_listLock);
         if (m_hasPending) {
-            av_packet_unref(m_pending);
+            av_packet_unref(m_pending.get());
             m_hasPending = false;
         }
     }
     qCDebug(lcMedia, " runQuit m_decoder close ");
-    if (m_parser) {
-        av_parser_close(m_parser);
-        m_parser = nullptr;
-    }
+    m_parser.reset();
     if (m_decoder)
         m_decoder->close();
-    avcodec_free_context(&m_parserCtx);
+    m_parserCtx.reset();
     m_request.reset();
     emit onStreamStop();
 }
@@ -216,15 +205,16 @@ void VideoStream::onConsumePacket()
             qCDebug(lcMediaVerbose, " consumePacket   stop ");
             return;
         }
-        if (!m_packets || m_packets->isEmpty())
+        if (m_packets.empty())
             return;
         m_consuming = true;
-        AVPacket* packet = m_packets->takeFirst();
+        AVPacketPtr packet = std::move(m_packets.front());
+        m_packets.pop_front();
         locker.unlock();
 
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        pushPacket(packet);
-        av_packet_free(&packet);
+        pushPacket(packet.get());
+        packet.reset();
         qCDebug(lcMediaVerbose).nospace().noquote() << " consumePacket cast time = " << QDateTime::currentMSecsSinceEpoch() - start;
 
         locker.relock();
@@ -232,9 +222,9 @@ void VideoStream::onConsumePacket()
         m_consumerIdle.wakeAll();
         // Each emission accounts for one packet; a long backlog is worked off
         // here rather than one event-loop round per packet.
-        if (m_packets->size() < kBacklogLoop)
+        if (int(m_packets.size()) < kBacklogLoop)
             return;
-        qCDebug(lcMediaVerbose).nospace().noquote() << "goto retry  productPacketList->size() = " << m_packets->size();
+        qCDebug(lcMediaVerbose).nospace().noquote() << "goto retry  productPacketList->size() = " << int(m_packets.size());
     }
 }
 
@@ -257,15 +247,15 @@ bool VideoStream::pushPacket(AVPacket* packet)
             if (packet->size > static_cast<int>(kMaxPacketSize) - offset) {
                 qCCritical(lcMedia, "Could not grow packet");
                 m_hasPending = false;
-                av_packet_unref(m_pending);
+                av_packet_unref(m_pending.get());
                 return false;
             }
-            if (av_grow_packet(m_pending, packet->size) < 0) {
+            if (av_grow_packet(m_pending.get(), packet->size) < 0) {
                 qCCritical(lcMedia, "Could not grow packet");
                 return false;
             }
         } else {
-            if (av_new_packet(m_pending, packet->size) < 0) {
+            if (av_new_packet(m_pending.get(), packet->size) < 0) {
                 qCCritical(lcMedia, "Could not create packet");
                 return false;
             }
@@ -278,12 +268,12 @@ bool VideoStream::pushPacket(AVPacket* packet)
         m_pending->pts = packet->pts;
         m_pending->dts = packet->dts;
         m_pending->flags = packet->flags;
-        target = m_pending;
+        target = m_pending.get();
     }
     const bool ok = parse(target);
     if (m_hasPending) {
         m_hasPending = false;
-        av_packet_unref(m_pending);
+        av_packet_unref(m_pending.get());
     }
     return ok;
 }
@@ -292,7 +282,7 @@ bool VideoStream::parse(AVPacket* packet)
 {
     uint8_t* outData = nullptr;
     int outSize = 0;
-    av_parser_parse2(m_parser, m_parserCtx, &outData, &outSize, packet->data, packet->size, AV_NOPTS_VALUE,
+    av_parser_parse2(m_parser.get(), m_parserCtx.get(), &outData, &outSize, packet->data, packet->size, AV_NOPTS_VALUE,
                      AV_NOPTS_VALUE, -1);
     if (m_parser->key_frame == 1)
         packet->flags |= AV_PKT_FLAG_KEY;

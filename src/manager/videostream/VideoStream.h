@@ -12,16 +12,16 @@
 // Calling order: setDecoder, useH264 and setVideoSocket before startDecode; the
 // socket closed (or deleted) before stopDecode; stopDecode before destruction.
 
+#include "FfmpegPtr.h"
+
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
 #include <QWaitCondition>
 #include <atomic>
+#include <deque>
 #include <memory>
 
-struct AVCodecContext;
-struct AVCodecParserContext;
-struct AVPacket;
 class VideoDecoder;
 class VideoRecorder;
 class VideoSocket;
@@ -81,13 +81,14 @@ private:
     std::shared_ptr<VideoSocketRequest> m_request; // set by startDecode; read by the reader
     VideoRecorder* m_recorder = nullptr;
     VideoDecoder* m_decoder = nullptr;
-    AVCodecContext* m_parserCtx = nullptr;
-    AVCodecParserContext* m_parser = nullptr;
+    AVCodecContextPtr m_parserCtx;
+    AVCodecParserContextPtr m_parser;
     bool m_hasPending = false;
-    AVPacket* m_pending = nullptr;
+    AVPacketPtr m_pending;
     QObject* m_consumerWorker = nullptr;
     QThread* m_consumerThread = nullptr;
-    QList<AVPacket*>* m_packets = nullptr;
+    // Packets read and not yet decoded, oldest first; guarded by m_listLock.
+    std::deque<AVPacketPtr> m_packets;
     QMutex m_listLock;
     QWaitCondition m_consumerIdle; // with m_listLock: consuming became false
     bool m_stop = false;

@@ -127,6 +127,20 @@ void DeviceInputConvertNormal::keyEvent(const QKeyEvent* event, const QSize&, co
 void DeviceInputConvertNormal::focusOutEvent(const QFocusEvent*)
 {
     // The releases of whatever is held now go to another window.
+    releaseHeldInput();
+}
+
+bool DeviceInputConvertNormal::holdsKey(int qtKey) const
+{
+    for (const auto& key : m_heldKeys) {
+        if (key.first == qtKey)
+            return true;
+    }
+    return false;
+}
+
+void DeviceInputConvertNormal::releaseHeldInput()
+{
     for (const auto& key : qAsConst(m_heldKeys))
         sendKey(DeviceControllMessage::AKEY_EVENT_ACTION_UP, key.second, 0);
     m_heldKeys.clear();

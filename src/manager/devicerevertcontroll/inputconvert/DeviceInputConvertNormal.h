@@ -39,6 +39,17 @@ public:
 
     static constexpr quint64 kMousePointerId = ~quint64(0);
 
+protected:
+    // The held-input bookkeeping, for converters built on this one, so
+    // whatever this converter sent down is also lifted when a subclass takes
+    // the key's release or the focus loss for itself.
+    // Whether the Qt key's press went out as a key event and its release not yet.
+    bool holdsKey(int qtKey) const;
+    // Whether the mouse pointer's touch is down.
+    bool isMouseTouchDown() const { return m_touchDown; }
+    // Lifts every held key and the mouse touch (what focus loss does).
+    void releaseHeldInput();
+
 private:
     void sendKey(int action, int keyCode, int metaState);
     void sendTouch(int action, quint32 buttons, const QRect& position);

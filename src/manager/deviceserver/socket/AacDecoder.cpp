@@ -41,12 +41,12 @@ bool AacDecoder::open(int sampleRate)
     m_sampleRate = sampleRate;
     installLogCallback();
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
-    m_packet = av_packet_alloc();
+    m_packet = makePacket();
     if (!codec || !m_packet) {
         qCWarning(lcMedia) << "AacDecoder: no AAC decoder";
         return false;
     }
-    m_context = avcodec_alloc_context3(codec);
+    m_context.reset(avcodec_alloc_context3(codec));
     if (!m_context)
         return false;
     m_context->codec_type = AVMEDIA_TYPE_AUDIO;
@@ -56,12 +56,12 @@ bool AacDecoder::open(int sampleRate)
     av_channel_layout_default(&m_context->ch_layout, 2);
     m_context->extradata = nullptr;
     m_context->extradata_size = 0;
-    if (avcodec_open2(m_context, codec, nullptr) < 0) {
+    if (avcodec_open2(m_context.get(), codec, nullptr) < 0) {
         qCWarning(lcMedia) << "AacDecoder: could not open the AAC decoder";
-        avcodec_free_context(&m_context);
+        m_context.reset();
         return false;
     }
-    m_frame = av_frame_alloc();
+    m_frame = makeFrame();
     return m_frame != nullptr;
 }
 
@@ -73,7 +73,7 @@ bool AacDecoder::send(const uint8_t* data, int size)
     // its padding) because the packet holds no buffer reference.
     m_packet->data = const_cast<uint8_t*>(data);
     m_packet->size = size;
-    const int err = avcodec_send_packet(m_context, m_packet);
+    const int err = avcodec_send_packet(m_context.get(), m_packet.get());
     m_packet->data = nullptr;
     m_packet->size = 0;
     if (err < 0) {
@@ -88,28 +88,26 @@ uint8_t* AacDecoder::receive(int* size)
     *size = 0;
     if (!m_context || !m_frame)
         return nullptr;
-    if (avcodec_receive_frame(m_context, m_frame) < 0)
+    if (avcodec_receive_frame(m_context.get(), m_frame.get()) < 0)
         return nullptr;
     m_lastFormat = m_frame->format;
-    uint8_t* out = nullptr;
+    AvMallocPtr<uint8_t> out;
     if (m_frame->nb_samples > 0 && ensureResampler()) {
-        const int capacity = swr_get_out_samples(m_swr, m_frame->nb_samples);
-        out = static_cast<uint8_t*>(av_malloc(size_t(capacity > 0 ? capacity : 1) * kOutBytesPerFrame));
+        const int capacity = swr_get_out_samples(m_swr.get(), m_frame->nb_samples);
+        out.reset(static_cast<uint8_t*>(av_malloc(size_t(capacity > 0 ? capacity : 1) * kOutBytesPerFrame)));
         if (out) {
-            uint8_t* planes[1] = {out};
-            const int got = swr_convert(m_swr, planes, capacity,
+            uint8_t* planes[1] = {out.get()};
+            const int got = swr_convert(m_swr.get(), planes, capacity,
                                         const_cast<const uint8_t**>(m_frame->extended_data),
                                         m_frame->nb_samples);
-            if (got > 0) {
+            if (got > 0)
                 *size = got * kOutBytesPerFrame;
-            } else {
-                av_free(out);
-                out = nullptr;
-            }
+            else
+                out.reset();
         }
     }
-    av_frame_unref(m_frame);
-    return out;
+    av_frame_unref(m_frame.get());
+    return out.release();
 }
 
 bool AacDecoder::ensureResampler()
@@ -119,7 +117,7 @@ bool AacDecoder::ensureResampler()
     if (m_swr && m_swrFormat == m_frame->format && m_swrRate == m_frame->sample_rate
         && m_swrChannels == in.nb_channels && m_swrLayoutKey == layoutKey)
         return true;
-    swr_free(&m_swr);
+    m_swr.reset();
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, 2);
     AVChannelLayout inLayout;
@@ -129,15 +127,17 @@ bool AacDecoder::ensureResampler()
         av_channel_layout_default(&inLayout, 2);
     }
     const int rate = m_frame->sample_rate > 0 ? m_frame->sample_rate : m_sampleRate;
-    int err = swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
+    SwrContext* swr = nullptr;
+    int err = swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout,
                                   AVSampleFormat(m_frame->format), rate, 0, nullptr);
+    m_swr.reset(swr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
     if (err >= 0)
-        err = swr_init(m_swr);
+        err = swr_init(m_swr.get());
     if (err < 0) {
         qCWarning(lcMedia) << "AacDecoder: could not set up the resampler, error" << err;
-        swr_free(&m_swr);
+        m_swr.reset();
         return false;
     }
     m_swrFormat = m_frame->format;
@@ -149,9 +149,9 @@ bool AacDecoder::ensureResampler()
 
 void AacDecoder::close()
 {
-    swr_free(&m_swr);
+    m_swr.reset();
     m_swrFormat = -1;
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_context);
-    av_packet_free(&m_packet);
+    m_frame.reset();
+    m_context.reset();
+    m_packet.reset();
 }

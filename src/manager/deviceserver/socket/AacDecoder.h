@@ -7,12 +7,9 @@
 // out by receive() belongs to the caller (free it with av_free).
 // Units: sample rate in Hz; sizes in bytes (4 bytes per stereo sample frame).
 
-#include <cstdint>
+#include "FfmpegPtr.h"
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwrContext;
+#include <cstdint>
 
 class AacDecoder
 {
@@ -44,10 +41,10 @@ private:
     void close();
     bool ensureResampler();
 
-    AVCodecContext* m_context = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
-    SwrContext* m_swr = nullptr;
+    AVCodecContextPtr m_context;
+    AVPacketPtr m_packet;
+    AVFramePtr m_frame;
+    SwrContextPtr m_swr;
     int m_swrFormat = -1;
     int m_swrRate = 0;
     uint64_t m_swrLayoutKey = 0;

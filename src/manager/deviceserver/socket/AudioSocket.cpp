@@ -171,10 +171,12 @@ void AudioSocket::readQuickMode()
     // stays buffered with the rest of the partial chunk, so samples stay
     // aligned.
     while (!m_quitting.load() && bytesAvailable() >= m_chunkSize) {
-        char* chunk = new char[m_chunkSize];
+        char* chunk = static_cast<char*>(av_malloc(size_t(m_chunkSize)));
+        if (!chunk)
+            break;
         if (read(chunk, m_chunkSize) != m_chunkSize) {
             qCWarning(lcMedia) << "AudioSocket: short read of a quick-mode chunk";
-            delete[] chunk;
+            av_free(chunk);
             break;
         }
         if (m_dumpFile && m_dumpFile->isOpen() && SettingConfig::getInstance()->isDebug) {
@@ -186,7 +188,7 @@ void AudioSocket::readQuickMode()
                 m_dumpFile->close();
             }
         }
-        queueChunk(chunk, m_chunkSize, true, m_quickSilence, true, true);
+        queueChunk(chunk, m_chunkSize, m_quickSilence, true, true);
     }
 }
 
@@ -224,12 +226,11 @@ void AudioSocket::readAacMode()
         }
         if (bytesAvailable() < m_pendingPayload)
             break;
-        char* payload = new char[m_pendingPayload];
-        const qint64 got = read(payload, m_pendingPayload);
+        QByteArray payload(m_pendingPayload, Qt::Uninitialized);
+        const qint64 got = read(payload.data(), m_pendingPayload);
         if (got == m_pendingPayload)
-            devcodeAAC(payload, m_pendingPayload);
+            devcodeAAC(payload.data(), m_pendingPayload);
         m_pendingPayload = 0;
-        delete[] payload;
     }
 }
 
@@ -272,20 +273,14 @@ void AudioSocket::devcodeAAC(char* data, int size)
             m_loggedFormat = m_decoder->lastSampleFormat();
             qCDebug(lcMedia) << "devcodeAAC format:" << m_loggedFormat;
         }
-        queueChunk(reinterpret_cast<char*>(samples), bytes, false, m_aacSilence, false, play);
+        queueChunk(reinterpret_cast<char*>(samples), bytes, m_aacSilence, false, play);
     }
 }
 
-void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, SilenceRunGate& gate,
-                             bool equalize, bool play)
+void AudioSocket::queueChunk(char* data, int size, SilenceRunGate& gate, bool equalize, bool play)
 {
     const bool lowVoice = isLowVoice(data, size);
-    auto freeData = [&] {
-        if (allocatedWithNew)
-            delete[] data;
-        else
-            av_free(data);
-    };
+    auto freeData = [&] { av_free(data); };
     {
         std::unique_lock<std::mutex> lock(m_playLock);
         if (m_quitting.load() || !m_playList || !gate.admit(lowVoice, m_playList->size())) {
@@ -303,11 +298,11 @@ void AudioSocket::queueChunk(char* data, int size, bool allocatedWithNew, Silenc
             char* copy = static_cast<char*>(av_malloc(size_t(size)));
             if (copy) {
                 memcpy(copy, data, size_t(size));
-                pushRecordAudio(new PcmItem{copy, size, lowVoice, false});
+                pushRecordAudio(new PcmItem{copy, size, lowVoice});
             }
         }
         if (play)
-            m_playList->append(new PcmItem{data, size, lowVoice, allocatedWithNew});
+            m_playList->append(new PcmItem{data, size, lowVoice});
     }
     if (play)
         emit playPcmInOtherThread();
@@ -338,10 +333,7 @@ void AudioSocket::freeItem(PcmItem* item)
 {
     if (!item)
         return;
-    if (item->allocatedWithNew)
-        delete[] item->data;
-    else
-        av_free(item->data);
+    av_free(item->data);
     delete item;
 }
 

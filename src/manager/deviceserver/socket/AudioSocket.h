@@ -42,14 +42,13 @@ class AudioSocket : public QTcpSocket
 {
     Q_OBJECT
 public:
+    // One chunk of sound; its data always comes from av_malloc, whether
+    // read raw or decoded, so one rule frees every item.
     struct PcmItem
     {
         char* data = nullptr;
         int size = 0;
         bool lowVoice = false;
-        // Play items: data from new[] (quick mode) or av_malloc (AAC mode).
-        // Record items are always av_malloc'ed, whatever this says.
-        bool allocatedWithNew = false;
     };
 
     static constexpr int kQuickModeRate = 48000;
@@ -102,8 +101,8 @@ private:
     void devcodeAAC(char* data, int size);
     void readQuickMode();
     void readAacMode();
-    void queueChunk(char* data, int size, bool allocatedWithNew, SilenceRunGate& gate,
-                    bool equalize, bool play);
+    // Takes data (from av_malloc): queued to play, or freed.
+    void queueChunk(char* data, int size, SilenceRunGate& gate, bool equalize, bool play);
     void pushRecordAudio(PcmItem* item);
     static void freeItem(PcmItem* item);
     void openDumpFile();

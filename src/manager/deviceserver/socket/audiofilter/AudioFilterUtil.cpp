@@ -1,6 +1,7 @@
 #include "AudioFilterUtil.h"
 #include "MediaLog.h"
 
+#include "FfmpegPtr.h"
 #include "FilterGraphLink.h"
 #include "SettingConfig.h"
 
@@ -50,13 +51,16 @@ void AudioFilterUtil::init(const QString& description)
 {
     release();
     m_nextPts = 0;
-    m_frame = av_frame_alloc();
+    m_frame = makeFrame();
     if (!m_frame)
         qCDebug(lcMedia) << "AudioFilterUtil::init av_frame_alloc failed ";
     m_description = description;
     if (m_description.isEmpty())
         return;
-    if (init_filter_graph(&m_graph, &m_source, &m_sink) < 0)
+    AVFilterGraph* graph = nullptr;
+    const int built = init_filter_graph(&graph, &m_source, &m_sink);
+    m_graph.reset(graph);
+    if (built < 0)
         qCDebug(lcMedia) << "AudioFilterUtil::init init_filter_graph failed ";
 }
 
@@ -99,15 +103,14 @@ int AudioFilterUtil::init_filter_graph(AVFilterGraph** graphOut, AVFilterContext
         fprintf(stderr, "Could not find the abuffer filter.\n");
         return AVERROR_FILTER_NOT_FOUND;
     }
-    AVFilterGraph* graph = avfilter_graph_alloc();
+    AVFilterGraphPtr graph(avfilter_graph_alloc());
     if (!graph) {
         fprintf(stderr, "Unable to create filter graph.\n");
         return AVERROR(ENOMEM);
     }
-    AVFilterContext* source = avfilter_graph_alloc_filter(graph, abuffer, "src");
+    AVFilterContext* source = avfilter_graph_alloc_filter(graph.get(), abuffer, "src");
     if (!source) {
         fprintf(stderr, "Could not allocate the abuffer instance.\n");
-        avfilter_graph_free(&graph);
         return AVERROR(ENOMEM);
     }
     av_opt_set(source, "channel_layout", "stereo", AV_OPT_SEARCH_CHILDREN);
@@ -117,44 +120,38 @@ int AudioFilterUtil::init_filter_graph(AVFilterGraph** graphOut, AVFilterContext
     int err = avfilter_init_str(source, nullptr);
     if (err < 0) {
         fprintf(stderr, "Could not initialize the abuffer filter.\n");
-        avfilter_graph_free(&graph);
         return err;
     }
     const AVFilter* abuffersink = avfilter_get_by_name("abuffersink");
     if (!abuffersink) {
         fprintf(stderr, "Could not find the abuffersink filter.\n");
-        avfilter_graph_free(&graph);
         return AVERROR_FILTER_NOT_FOUND;
     }
-    AVFilterContext* sink = avfilter_graph_alloc_filter(graph, abuffersink, "sink");
+    AVFilterContext* sink = avfilter_graph_alloc_filter(graph.get(), abuffersink, "sink");
     if (!sink) {
         fprintf(stderr, "Could not allocate the abuffersink instance.\n");
-        avfilter_graph_free(&graph);
         return AVERROR(ENOMEM);
     }
     err = avfilter_init_str(sink, nullptr);
     if (err < 0) {
         fprintf(stderr, "Could not initialize the abuffersink instance.\n");
-        avfilter_graph_free(&graph);
         return err;
     }
 
     qCDebug(lcMedia) << " avfilter_graph_parse_ptr filter_equalizer_str " << m_description;
     const QByteArray text = m_description.toUtf8();
-    err = FilterGraphLink::parseBetween(graph, source, sink, text.constData());
+    err = FilterGraphLink::parseBetween(graph.get(), source, sink, text.constData());
     if (err < 0) {
         printf("Filter: failed to call avfilter_graph_parse_ptr\n");
         fflush(stdout);
-        avfilter_graph_free(&graph);
         return -1;
     }
-    err = avfilter_graph_config(graph, nullptr);
+    err = avfilter_graph_config(graph.get(), nullptr);
     if (err < 0) {
         av_log(nullptr, AV_LOG_ERROR, "Error configuring the filter graph\n");
-        avfilter_graph_free(&graph);
         return err;
     }
-    *graphOut = graph;
+    *graphOut = graph.release();
     *sourceOut = source;
     *sinkOut = sink;
     return 0;
@@ -172,32 +169,31 @@ void AudioFilterUtil::processPcmData(char* data, int len)
     m_frame->nb_samples = samples;
     m_frame->pts = m_nextPts;
     m_nextPts += samples;
-    if (av_frame_get_buffer(m_frame, 0) < 0) {
+    if (av_frame_get_buffer(m_frame.get(), 0) < 0) {
         qCDebug(lcMedia) << "AudioFilterUtil::processPcmData get_input failed ";
-        av_frame_unref(m_frame);
+        av_frame_unref(m_frame.get());
         return;
     }
     memcpy(m_frame->data[0], data, size_t(samples) * kBytesPerFrame);
-    if (av_buffersrc_add_frame(m_source, m_frame) < 0) {
-        av_frame_unref(m_frame);
+    if (av_buffersrc_add_frame(m_source, m_frame.get()) < 0) {
+        av_frame_unref(m_frame.get());
         qCDebug(lcMedia) << "AudioFilterUtil::processPcmData get_input failed ";
         return;
     }
-    while (av_buffersink_get_frame(m_sink, m_frame) >= 0) {
+    while (av_buffersink_get_frame(m_sink, m_frame.get()) >= 0) {
         // The sink frame may hold fewer samples than the chunk; never read past it.
         const int bytes = std::min(len, m_frame->nb_samples * kBytesPerFrame);
         if (m_frame->data[0] && bytes > 0)
             memcpy(data, m_frame->data[0], size_t(bytes));
-        av_frame_unref(m_frame);
+        av_frame_unref(m_frame.get());
     }
 }
 
 void AudioFilterUtil::release()
 {
-    if (m_graph)
-        avfilter_graph_free(&m_graph);
+    // The graph owns the two filters.
+    m_graph.reset();
     m_source = nullptr;
     m_sink = nullptr;
-    if (m_frame)
-        av_frame_free(&m_frame);
+    m_frame.reset();
 }

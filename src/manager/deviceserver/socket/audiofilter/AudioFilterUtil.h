@@ -9,11 +9,9 @@
 // Units: chunks are 48000 Hz, signed 16-bit little-endian, 2 channels
 // interleaved (4 bytes per sample frame); gains are dB; frequencies Hz.
 
+#include "FfmpegPtr.h"
 #include <QString>
 
-struct AVFrame;
-struct AVFilterGraph;
-struct AVFilterContext;
 
 class AudioFilterUtil
 {
@@ -51,8 +49,8 @@ public:
     bool hasGraph() const { return m_graph != nullptr; }
 
 private:
-    AVFrame* m_frame = nullptr;
-    AVFilterGraph* m_graph = nullptr;
+    AVFramePtr m_frame;
+    AVFilterGraphPtr m_graph; // owns m_source and m_sink
     AVFilterContext* m_source = nullptr;
     AVFilterContext* m_sink = nullptr;
     QString m_description;

@@ -1,0 +1,7 @@
+#pragma once
+// Connects the key-mapping layer to the session layer below it: the session
+// reaches the game converter, the key-map overlay and the store of chosen
+// maps only through the factories this sets. Call once at start-up, before
+// the first session.
+
+void installKeyMapping();
