@@ -1,9 +1,14 @@
 #include "SingleInstanceGuard.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 SingleInstanceGuard::SingleInstanceGuard(const QString& lockPath) : m_path(lockPath) {}
 
@@ -22,24 +27,33 @@ SingleInstanceGuard::Result SingleInstanceGuard::tryAcquire()
     if (isHeld())
         return Result::Acquired;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    m_lock = std::make_unique<QLockFile>(m_path);
-    // 0: a lock is stale only when its owner no longer runs. With Qt's
-    // default of 30 s a running first copy would lose its lock to the next
-    // start half a minute after it began.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
-        return Result::Acquired;
-    const bool heldByOther = m_lock->error() == QLockFile::LockFailedError;
-    m_lock.reset();
-    return heldByOther ? Result::HeldByOther : Result::Unavailable;
+    // Close-on-exec: a bridge command started later must not keep the file
+    // open (record locks are not inherited anyway).
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Result::Unavailable;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0; // to the end, however long the file grows
+    if (::fcntl(fd, F_SETLK, &whole) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EACCES || error == EAGAIN ? Result::HeldByOther : Result::Unavailable;
+    }
+    // The owner's pid, for a person who looks; nothing reads it.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
+    m_fd = fd;
+    return Result::Acquired;
 }
 
 void SingleInstanceGuard::release()
 {
-    if (m_lock) {
-        m_lock->unlock();
-        m_lock.reset();
+    if (m_fd >= 0) {
+        ::close(m_fd); // drops the record lock
+        m_fd = -1;
     }
 }
-
-bool SingleInstanceGuard::isHeld() const { return m_lock && m_lock->isLocked(); }

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +18,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -32,15 +32,33 @@ void countingHandler(QtMsgType type, const QMessageLogContext& context, const QS
         gPrevious(type, context, msg);
 }
 
-// A pid that is certainly not running: a child that has ended and been reaped.
-qint64 deadPid()
+// Another process that takes the program's lock on `path` the way the
+// program does (a POSIX record lock) and, with forkChild, then forks a child
+// that keeps the descriptor and never runs another program: the state a
+// bridge command's child is in when its parent is killed in that instant.
+// Ready once it printed "locked".
+bool startHolder(QProcess& holder, const QString& path, bool forkChild, qint64* childPid = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral("/bin/true"), QStringList());
-    p.waitForFinished();
-    return p.processId() > 0 ? p.processId() : 999999;
+    const QString script = QStringLiteral(
+        "import fcntl, os, sys, time\n"
+        "f = open(sys.argv[1], 'a+')\n"
+        "fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)\n"
+        "child = 0\n"
+        "if sys.argv[2] == '1':\n"
+        "    child = os.fork()\n"
+        "    if child == 0:\n"
+        "        time.sleep(60)\n"
+        "        os._exit(0)\n"
+        "print('locked', child, flush=True)\n"
+        "time.sleep(60)\n");
+    holder.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, forkChild ? "1" : "0"});
+    if (!holder.waitForStarted(5000) || !holder.waitForReadyRead(5000))
+        return false;
+    const QList<QByteArray> words = holder.readAll().simplified().split(' ');
+    if (childPid)
+        *childPid = words.value(1).toLongLong();
+    return words.value(0) == "locked";
 }
-
 } // namespace
 
 class TestPlatformLayer : public QObject
@@ -88,44 +106,50 @@ void TestPlatformLayer::initTestCase()
 void TestPlatformLayer::guardHeldByLiveOwner()
 {
     const QString path = m_dir.filePath("live.lock");
-    SingleInstanceGuard first(path);
-    QCOMPARE(first.tryAcquire(), SingleInstanceGuard::Result::Acquired);
-    QCOMPARE(first.tryAcquire(), SingleInstanceGuard::Result::Acquired); // again: still ours
-
-    // Another copy (here a second lock on the same file) is turned away
-    // while the owner runs, however old the lock is.
+    QProcess holder;
+    QVERIFY(startHolder(holder, path, false));
+    // Turned away while the owner runs, however old its lock is.
     {
         QFile lockFile(path);
         QVERIFY(lockFile.open(QIODevice::ReadWrite));
         QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
     }
-    SingleInstanceGuard second(path);
-    QCOMPARE(second.tryAcquire(), SingleInstanceGuard::Result::HeldByOther);
-    QVERIFY(!second.isHeld());
+    SingleInstanceGuard guard(path);
+    QCOMPARE(guard.tryAcquire(), SingleInstanceGuard::Result::HeldByOther);
+    QVERIFY(!guard.isHeld());
+    holder.kill();
+    holder.waitForFinished();
 
-    first.release();
-    QVERIFY(!QFile::exists(path));
-    QCOMPARE(second.tryAcquire(), SingleInstanceGuard::Result::Acquired);
+    QCOMPARE(guard.tryAcquire(), SingleInstanceGuard::Result::Acquired);
+    QCOMPARE(guard.tryAcquire(), SingleInstanceGuard::Result::Acquired); // again: still ours
+    QFile content(path);
+    QVERIFY(content.open(QIODevice::ReadOnly));
+    QCOMPARE(content.readAll(), QByteArray::number(QCoreApplication::applicationPid()) + "\n");
+    // Released, the next copy gets it.
+    guard.release();
+    QProcess next;
+    QVERIFY(startHolder(next, path, false));
+    next.kill();
+    next.waitForFinished();
 }
 
 void TestPlatformLayer::guardTakesOverAfterDeadOwner()
 {
-    // A lock left by a copy that was killed: its pid no longer runs.
+    // The owner is killed (kill -9) while a child it forked still holds the
+    // lock file open and never ran its program: the lock is free at once.
     const QString path = m_dir.filePath("stale.lock");
-    {
-        QLockFile writer(path);
-        QVERIFY(writer.tryLock(0));
-        writer.unlock();
-    }
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray::number(deadPid()) + "\nSolvaneStudio\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    f.close();
-    QVERIFY(QFile::exists(path));
-
+    QProcess holder;
+    qint64 child = 0;
+    QVERIFY(startHolder(holder, path, true, &child));
+    QVERIFY(child > 0);
     SingleInstanceGuard guard(path);
+    QCOMPARE(guard.tryAcquire(), SingleInstanceGuard::Result::HeldByOther);
+    holder.kill(); // SIGKILL: the child stays, orphaned
+    QVERIFY(holder.waitForFinished());
+    QVERIFY(::kill(pid_t(child), 0) == 0);
     QCOMPARE(guard.tryAcquire(), SingleInstanceGuard::Result::Acquired);
     QVERIFY(guard.isHeld());
+    ::kill(pid_t(child), SIGKILL);
 }
 
 void TestPlatformLayer::guardUnavailableFolder()
