@@ -13,6 +13,7 @@
 #include "SolvaneDialog.h"
 #include "StartupSteps.h"
 #include "Utils.h"
+#include "VideoLogoPath.h"
 #include "VideoStream.h"
 #include "WindowDeviceInfo.h"
 
@@ -58,6 +59,7 @@ void leaveEventLoop(int code)
 
 int runProgram(int argc, char* argv[], SingleInstanceGuard& guard)
 {
+    initVideoLogoPath();
     initGamePackageList();
     StartupSteps::setToolPathVariables();
 
