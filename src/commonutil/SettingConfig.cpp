@@ -28,7 +28,7 @@ const SettingConfig::KeyInfo kKeys[] = {
     {"ServerVersion", Store::Tool, QMetaType::QString, QVariant(QStringLiteral("1.15"))},
     {"UseDesktopOpenGL", Store::Tool, QMetaType::Int, QVariant(-1)},
     {"HelpPageUrl", Store::Tool, QMetaType::QString,
-     QVariant(QStringLiteral("https://bbs.solvane.example/thread-2629956-1-1.html"))},
+     QVariant(QStringLiteral("https://www.solvanestudio.com/thread-2629956-1-1.html"))},
 
     {"anchorModeNotice", Store::User, QMetaType::Bool, QVariant(false)},
     {"audio_effect", Store::User, QMetaType::Int, QVariant(0)},

@@ -3,6 +3,7 @@
 
 #include "AppExit.h"
 #include "ConnectPanel.h"
+#include "Controller.h"
 #include "Device.h"
 #include "KeepAwake.h"
 #include "SessionGlobals.h"
@@ -521,6 +522,13 @@ void SolvaneDialog::endAllSessions()
 {
     m_isLeaving = true;
     stopPollTimer();
+    if (Device* d = currentDevice()) {
+        d->sendMirrorCloseControl();
+        // The message is only posted to the controller; it is written (and
+        // the socket flushed) now, while the session still exists.
+        if (Controller* controller = d->getController())
+            QCoreApplication::sendPostedEvents(controller, DeviceControllMessage::ControlMessageEvent);
+    }
     m_deviceManage.disconnectAllDevice();
 }
 
