@@ -83,12 +83,18 @@ program_copy_pids() {
     done
 }
 
-# Presses the confirm button of the notice dialog that is up (one button:
-# it fills the button row).
+# Presses the confirm button of the notice dialog that is up, found on the
+# screen by its colour (the dialog grows with its text, so the button has
+# no fixed place).
 confirm_notice() {
-    local id
+    local id at X Y WIDTH HEIGHT
     id=$(wait_window "Notice" 10) || fail "no notice dialog"
-    xdotool mousemove --window "$id" 181 146 click 1
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    import -window root "$E2E_WORK/notice.png" || fail "no screenshot of the notice"
+    at=$(python3 "$(dirname "${BASH_SOURCE[0]}")/picture_check.py" find "$E2E_WORK/notice.png" \
+         "$X" "$Y" "$WIDTH" "$HEIGHT" 136 17 17) || fail "no confirm button on the notice"
+    xdotool mousemove --window "$id" ${at% *} ${at#* } click 1
 }
 
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/qvxe2e.XXXXXX")
