@@ -236,24 +236,33 @@ void TestSolvaneDialog::listedPhoneStartsSession()
     QVERIFY(makeWindow());
     QTRY_COMPARE(countCalls(*m_adb, "start-server"), 1);
     QTest::qWait(100);
-    QTest::mouseClick(child<QToolButton>("wiredConnectButton"), Qt::LeftButton);
+    QToolButton* usb = child<QToolButton>("wiredConnectButton");
+    QTest::mouseClick(usb, Qt::LeftButton);
     QTRY_VERIFY(countCalls(*m_adb, "devices") >= 1);
     QTest::qWait(200);
     if (m_window->deviceManage()->getDevice("ABC123", false)) {
-        // The manager took the phone: the window builds its session.
+        // The manager took the phone: the window builds its session and
+        // stops listing.
         QVERIFY(!m_window->isPolling());
         QCOMPARE(m_window->serial(), QString("ABC123"));
         QVERIFY(m_window->isConnecting());
         QCOMPARE(m_window->usbState(), SolvaneDialog::USB_BUILDING);
-    } else {
-        // The manager refused the phone: the window lists the phones again
-        // instead of waiting in "building" for a session that never comes.
-        QVERIFY(!m_window->isConnecting());
-        QVERIFY(m_window->serial().isEmpty());
-        QCOMPARE(m_window->usbState(), SolvaneDialog::USB_WAITING);
+        QCOMPARE(m_window->connectPanel()->findChild<QLabel*>("connectTypeTitle")->text(),
+                 QString("<H2>Screen building...</H2>"));
+        // USB pressed again while that session still waits for the phone:
+        // the manager refuses the same phone a second time.
         const int before = countCalls(*m_adb, "devices");
-        QTRY_VERIFY_WITH_TIMEOUT(countCalls(*m_adb, "devices") > before, 2000);
+        QTest::mouseClick(usb, Qt::LeftButton);
+        QTRY_VERIFY(countCalls(*m_adb, "devices") > before);
+        QTest::qWait(200);
     }
+    // Refused: the window lists the phones again instead of waiting in
+    // "building" for a session that never comes.
+    QVERIFY(!m_window->isConnecting());
+    QVERIFY(m_window->serial().isEmpty());
+    QCOMPARE(m_window->usbState(), SolvaneDialog::USB_WAITING);
+    const int before = countCalls(*m_adb, "devices");
+    QTRY_VERIFY_WITH_TIMEOUT(countCalls(*m_adb, "devices") > before, 2000);
 }
 
 void TestSolvaneDialog::bridgeVersionMismatch()
