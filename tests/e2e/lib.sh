@@ -83,6 +83,21 @@ program_copy_pids() {
     done
 }
 
+# Clicks at ($2, $3) in window $1 until the fake bridge's log holds a line
+# matching $4 (a click that comes while the window still settles is lost,
+# as a user's would be; the user clicks again).
+click_until_bridge() {
+    local id="$1" x="$2" y="$3" pattern="$4"
+    for _ in 1 2 3 4 5; do
+        xdotool mousemove --window "$id" "$x" "$y" click 1
+        for _ in $(seq 1 60); do
+            grep -q "$pattern" "$FAKEADB_LOG" 2>/dev/null && return 0
+            sleep 0.05
+        done
+    done
+    return 1
+}
+
 # Presses the confirm button of the notice dialog that is up, found on the
 # screen by its colour (the dialog grows with its text, so the button has
 # no fixed place).

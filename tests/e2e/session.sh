@@ -64,10 +64,8 @@ MAIN=$(wait_window "$E2E_TITLE" 15) || fail "the main window does not show"
 
 note "USB: the session connects"
 # The USB button: the lower half of the connect buttons at the right edge.
-click_at "$MAIN" 915 280
+click_until_bridge "$MAIN" 915 280 '"argv":\["devices"\]' || fail "USB did not list the bridge's phones"
 if [ "$MODE" = partial ]; then
-    for _ in $(seq 1 100); do grep -q '"argv":\["devices"\]' "$FAKEADB_LOG" 2>/dev/null && break; sleep 0.05; done
-    grep -q '"argv":\["devices"\]' "$FAKEADB_LOG" || fail "USB did not list the bridge's phones"
     note "wireless: the QR code"
     # The help panel covers the connect buttons: the close button at the
     # top right slides it out first.
@@ -168,9 +166,11 @@ PROG=$STARTED
 MAIN=$(wait_window "$E2E_TITLE" 15) || fail "the main window does not show again"
 # The wireless button: the upper half of the connect buttons.
 click_at "$MAIN" 915 205
-# The panel slides in for half a second; read the code off the screen.
+# The panel slides in for half a second; read the code off the screen
+# (and click again should the first click have come too early).
 code=""
-for _ in $(seq 1 20); do
+for i in $(seq 1 20); do
+    [ "$i" = 8 ] && click_at "$MAIN" 915 205
     sleep 0.5
     import -window root "$E2E_WORK/qr.png" || fail "no screenshot"
     code=$(zbarimg --raw -q "$E2E_WORK/qr.png" 2>/dev/null | head -n1)
@@ -207,7 +207,8 @@ E2E_PIDS+=("$PHONE")
 start_program restart
 PROG=$STARTED
 MAIN=$(wait_window "$E2E_TITLE" 15) || fail "the main window does not show"
-click_at "$MAIN" 915 280
+: >"$FAKEADB_LOG"
+click_until_bridge "$MAIN" 915 280 '"argv":\["devices"\]' || fail "USB did not list the bridge's phones"
 wait_phone "^session up" 20 || fail "the phone never connected for the restart"
 sleep 2
 xdotool windowactivate --sync "$MAIN" 2>/dev/null || true
