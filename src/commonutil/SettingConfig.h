@@ -39,7 +39,7 @@ public:
 
     // The stored keys. The order is the order of the key table in the source.
     enum class Key {
-        AdbPath, CodecOptions, LogLevel, Mipmap, PushFilePath, ServerPath, ServerVersion,
+        AdbPath, CodecOptions, DownloadUrl, LogLevel, Mipmap, PushFilePath, ServerPath, ServerVersion,
         UseDesktopOpenGL, HelpPageUrl,
         AnchorModeNotice, AudioEffect, AudioSource, AutoConnect, BitRateIndex, Brightness,
         ConfigVersion, Contrast, DisplayChange, DisplayQuality, EncodeIndex, Exposure,
@@ -70,6 +70,8 @@ public:
     // ---- config.ini
     QString getAdbPath() const;
     QString getCodecOptions() const;
+    // The download page of the PC software, opened by the version notices.
+    QString getDownloadUrl() const;
     QString getLogLevel() const;
     int getMipmap() const;
     void setMipmap(int value);

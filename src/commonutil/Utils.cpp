@@ -54,8 +54,21 @@ const QStringList& adbProcessNames()
 }
 
 QMutex gCpuProbeMutex;
+QMutex gScreenProbeMutex;
 
 } // namespace
+
+Utils::ScreenSizeProbe& Utils::screenSizeProbe()
+{
+    static ScreenSizeProbe probe;
+    return probe;
+}
+
+void Utils::setScreenSizeProbe(ScreenSizeProbe probe)
+{
+    QMutexLocker lock(&gScreenProbeMutex);
+    screenSizeProbe() = std::move(probe);
+}
 
 Utils::CpuCountProbe& Utils::cpuCountProbe()
 {
@@ -483,6 +496,13 @@ QString Utils::getOsInfo()
 
 QSize Utils::getScreenSize()
 {
+    ScreenSizeProbe probe;
+    {
+        QMutexLocker lock(&gScreenProbeMutex);
+        probe = screenSizeProbe();
+    }
+    if (probe)
+        return probe();
     return WindowDeviceInfo().getScreenSize();
 }
 

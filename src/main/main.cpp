@@ -13,6 +13,7 @@
 #include "SolvaneDialog.h"
 #include "StartupSteps.h"
 #include "Utils.h"
+#include "VideoContainer.h"
 #include "VideoLogoPath.h"
 #include "VideoStream.h"
 #include "WindowDeviceInfo.h"
@@ -93,6 +94,7 @@ int runProgram(int argc, char* argv[], SingleInstanceGuard& guard)
     // Qt's screens belong to this thread; read them once here, so probes
     // asked on worker threads get this desktop's values from the start.
     WindowDeviceInfo::refreshCache();
+    VideoWindow::setFactory(&VideoContainer::create);
     // The desktop is asked once the application's bus connection can exist.
     KeepAwake::instance()->acquire(QStringLiteral("Mirroring a phone"));
     AppExit::setHandler(&leaveEventLoop);
