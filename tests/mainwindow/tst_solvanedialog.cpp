@@ -249,8 +249,11 @@ void TestSolvaneDialog::listedPhoneStartsSession()
         QCOMPARE(m_window->usbState(), SolvaneDialog::USB_BUILDING);
         QCOMPARE(m_window->connectPanel()->findChild<QLabel*>("connectTypeTitle")->text(),
                  QString("<H2>Screen building...</H2>"));
-        // USB pressed again while that session still waits for the phone:
-        // the manager refuses the same phone a second time.
+        // USB pressed again while that session still waits for the phone
+        // (the help panel covers the button: the close button puts it away
+        // first, as a user would): the manager refuses the same phone.
+        QTest::mouseClick(child<QToolButton>("closeAction"), Qt::LeftButton);
+        QTRY_VERIFY(m_window->connectPanel()->isHidden());
         const int before = countCalls(*m_adb, "devices");
         QTest::mouseClick(usb, Qt::LeftButton);
         QTRY_VERIFY(countCalls(*m_adb, "devices") > before);

@@ -52,9 +52,16 @@ bool startHolder(QProcess& holder, const QString& path, bool forkChild, qint64* 
         "print('locked', child, flush=True)\n"
         "time.sleep(60)\n");
     holder.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, forkChild ? "1" : "0"});
-    if (!holder.waitForStarted(5000) || !holder.waitForReadyRead(5000))
+    if (!holder.waitForStarted(5000))
         return false;
-    const QList<QByteArray> words = holder.readAll().simplified().split(' ');
+    while (!holder.canReadLine()) {
+        if (!holder.waitForReadyRead(5000))
+            return false;
+    }
+    const QByteArray line = holder.readLine();
+    const QList<QByteArray> words = line.simplified().split(' ');
+    if (words.value(0) != "locked")
+        qWarning() << "holder said" << line << holder.readAllStandardError();
     if (childPid)
         *childPid = words.value(1).toLongLong();
     return words.value(0) == "locked";
