@@ -40,6 +40,15 @@ cat >"$FAKEADB_SCENARIO" <<JSON
 JSON
 write_config "AdbPath=$FAKEADB"
 
+# A phone of 1080 x 2400 (9:20): its picture, testsrc2's colour bars as in
+# the simulator's fixture, and its screen size sent once connected.
+PHONE_VIDEO="$E2E_WORK/phone.h264"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=324x720:rate=30" -t 1 \
+    -c:v libx264 -profile:v baseline -pix_fmt yuv420p -preset veryfast \
+    -x264-params "keyint=30:min-keyint=30:scenecut=0:bframes=0" -b:v 400k -f h264 "$PHONE_VIDEO" \
+    || fail "ffmpeg cannot make the phone's picture"
+PHONE_ARGS=(--video "$PHONE_VIDEO" --size 324x720 --message 5:1080:2400 --heartbeat 1000)
+
 phone_log() { cat "$E2E_WORK/phone.log" 2>/dev/null; }
 # Waits up to $2 s for a line of the fake phone's log that matches $1.
 wait_phone() {
@@ -54,7 +63,7 @@ phone_count() { phone_log | grep -Ec "$1"; }
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
 note "fake phone and the program"
-"$FAKEPHONE" --road activity --trigger-port "$TRIGGER" --heartbeat 1000 >"$E2E_WORK/phone.log" 2>&1 &
+"$FAKEPHONE" --road activity --trigger-port "$TRIGGER" "${PHONE_ARGS[@]}" >"$E2E_WORK/phone.log" 2>&1 &
 PHONE=$!
 E2E_PIDS+=("$PHONE")
 start_program usb
@@ -188,7 +197,7 @@ for a in $(echo "$payload" | sed 's/^vemko://; s/:27183.*//' | tr '#' ' '); do
     [ "$a" = "0.0.0.0" ] && continue
     case "$mine" in *" $a "*) ;; *) fail "$a in the payload is no address of this PC ($mine)" ;; esac
 done
-"$FAKEPHONE" --road wireless --host 127.0.0.1 --port 27183 --connect-now --heartbeat 1000 \
+"$FAKEPHONE" --road wireless --host 127.0.0.1 --port 27183 --connect-now "${PHONE_ARGS[@]}" \
     >"$E2E_WORK/phone.log" 2>&1 &
 PHONE=$!
 E2E_PIDS+=("$PHONE")
@@ -201,7 +210,7 @@ wait "$PHONE" 2>/dev/null
 
 note "restart from single-window mode"
 write_userdata "single_window=true"
-"$FAKEPHONE" --road activity --trigger-port "$TRIGGER" --heartbeat 1000 >"$E2E_WORK/phone.log" 2>&1 &
+"$FAKEPHONE" --road activity --trigger-port "$TRIGGER" "${PHONE_ARGS[@]}" >"$E2E_WORK/phone.log" 2>&1 &
 PHONE=$!
 E2E_PIDS+=("$PHONE")
 start_program restart
