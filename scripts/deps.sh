@@ -11,7 +11,7 @@ QVX_PACKAGES=(
   libqrencode-dev libx11-dev libxfixes-dev libxtst-dev
   ffmpeg xvfb xauth libgl1-mesa-dri zbar-tools pci.ids openssl adb
   libudev-dev fonts-wqy-microhei
-  openbox xdotool xcompmgr imagemagick x11-utils dbus-x11 at-spi2-core python3-pyatspi
+  openbox xdotool xcompmgr imagemagick x11-utils x11-xserver-utils dbus-x11 at-spi2-core python3-pyatspi
   valgrind clang libclang-rt-14-dev
 )
 

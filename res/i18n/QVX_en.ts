@@ -4,6 +4,172 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>&lt;H2&gt;USB connection detection...&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;Connect a USB Cable&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H2&gt;Cleaning channels...&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;Clear old connection...&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H2&gt;Waiting for USB connection...&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;Waiting for USB connection...&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H2&gt;Screen building...&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;Start casting...&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H2&gt;Wireless scanning and projection&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;Scan the QR code&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>1.Connect the computer and mobile phone to the same Wi Fi network&lt;br&gt;&lt;br&gt;2.In order to ensure the quality of projection, it is recommended to switch to 5g band Wi Fi network&lt;br&gt;&lt;br&gt;3.Open the mobile phone projection app, select the projection computer, scan the QR code of the computer&lt;br&gt;&lt;br&gt;4.Select the screen quality on the mobile phone: open the mobile phone screen - upper right corner&lt;br&gt;&lt;br&gt;Projection settings - Wireless projection - projection quality&lt;br&gt;</source>
+        <translation>Connect your mobile phone and laptop or PC to
+the same Wi-Fi network. To ensure high quality
+and low latency of casting, we recommend using
+5GHz Wi-Fi networks. Go to “Projection” app on
+the phone and choose &quot;Project screen to PC&quot;.
+Then scan the above QR code to start screen
+casting. You will be able to change casting quality
+in the setting of Projection app.</translation>
+    </message>
+    <message>
+        <source>1.Using USB to connect computer and mobile phone&lt;br&gt;&lt;br&gt;2.Select &quot;USB screen&quot; option for &quot;USB connection purpose&quot; on the mobile phone&lt;br&gt;&lt;br&gt;3.After the computer recognizes the mobile phone, it starts to cast the screen&lt;br&gt;</source>
+        <translation>Connect your mobile phone and laptop or PC 
+with a USB cable. Choose &quot;USB casting&quot; in the 
+phone to start casting.
+Install ADB (Android Debug Bridge) driver for the
+first time using USB casting. When you connect
+the phone via a USB cable, the phone will be
+mounted as a CD-ROM device. Click autorun.exe
+in the CD-ROM to install driver. </translation>
+    </message>
+    <message>
+        <source>&lt;H3&gt;Notice:&lt;/H3&gt;1.USB connection,Need to confirm whether the adb driver is installed.&lt;br&gt;2.USB connection for the first time.Need to pay attention to the mobile phone permission popup.&lt;br&gt;</source>
+        <translation>&lt;H3&gt;Notice:&lt;/H3&gt;1.For a USB connection, make sure the adb driver is installed.&lt;br&gt;2.When connecting by USB for the first time, accept the permission prompt on the phone.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p style='font-size:20px;font-weight:bold;'&gt;Welcome to Solvane Studio&lt;/p&gt;</source>
+        <translation>&lt;p style='font-size:20px;font-weight:bold;'&gt;Welcome to Solvane Studio&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Screen on</source>
+        <translation>Screen on</translation>
+    </message>
+    <message>
+        <source>Screen off</source>
+        <translation>Screen off</translation>
+    </message>
+    <message>
+        <source>Exit Solvane Studio?</source>
+        <translation>Stop Casting?</translation>
+    </message>
+    <message>
+        <source>Use full screen,will switch mutil window.Do you whant to do?And Application will restart.</source>
+        <translation>Full screen requires enabling multi-window mode first.  Are you sure to proceed? Enabling multi-window mode will restart Solvane Studio.</translation>
+    </message>
+    <message>
+        <source>This feature is temporarily not supported in portrait mode</source>
+        <translation>This feature is temporarily not supported in portrait mode</translation>
+    </message>
+    <message>
+        <source>Adjust to the most suitable picture quality for computer live video capture</source>
+        <translation>Optimize picture quality for live streaming</translation>
+    </message>
+    <message>
+        <source>Default on</source>
+        <translation>Auto enable while casting</translation>
+    </message>
+    <message>
+        <source>At the same time, open the window to delay closing. Avoid disconnection caused by unstable connection to affect live broadcast.</source>
+        <translation>We recommend enabling the function to delay window closing by 5 seconds for accidentally USB disconnection. Plug the USB cable immediately to proceed casting.</translation>
+    </message>
+    <message>
+        <source>Switch frequently, please try again later.</source>
+        <translation>Switch frequently, please try again later.</translation>
+    </message>
+    <message>
+        <source>20 minutes will generate a %1G file.</source>
+        <translation>Recording for 20 minutes will consume around  %1GB storage </translation>
+    </message>
+    <message>
+        <source>20 minutes will generate a %1M file.</source>
+        <translation>Recording for 20 minutes will consume around  %1MB storage </translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Jump</source>
+        <translation>Jump</translation>
+    </message>
+    <message>
+        <source>Connection timed out, please check related help.</source>
+        <translation>Connection timed out, please check related help.</translation>
+    </message>
+    <message>
+        <source>The layout changes and will restart.</source>
+        <translation>The layout changes and will restart.</translation>
+    </message>
+    <message>
+        <source>adb server doesn't match this client,Will killing.</source>
+        <translation>adb server doesn't match this client,Will killing.</translation>
+    </message>
+    <message>
+        <source>Record Video failed!</source>
+        <translation>Start record failed!</translation>
+    </message>
+    <message>
+        <source>The device bridge %1 cannot be started. Install adb, or name it with &quot;AdbPath&quot; in config.ini.</source>
+        <translation>The device bridge %1 cannot be started. Install adb, or name it with &quot;AdbPath&quot; in config.ini.</translation>
+    </message>
+    <message>
+        <source>Restore window</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Live broadcast optimization</source>
+        <translation>Optimize for Live Stream</translation>
+    </message>
+    <message>
+        <source>Keyboard mapping</source>
+        <translation>Keyboard/Mouse Mapping</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Minimize Window</source>
+        <translation>Minimize Window</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Stop Casting</source>
+        <translation>Stop Casting</translation>
+    </message>
+    <message>
+        <source>End Recording</source>
+        <translation>End recording </translation>
+    </message>
+    <message>
+        <source>Start Recording</source>
+        <translation>Start recording </translation>
+    </message>
+    <message>
+        <source>Source Recoding</source>
+        <translation>Screen recording resources </translation>
+    </message>
+    <message>
         <source>Solvane Studio:Main</source>
         <translation>Solvane Studio:Main</translation>
     </message>
@@ -124,6 +290,41 @@
     <message>
         <source>Zidudar Controller</source>
         <translation>Zidudar Controller</translation>
+    </message>
+</context>
+<context>
+    <name>SolvaneDialog</name>
+    <message>
+        <source>扫码连接</source>
+        <translation>Wireless</translation>
+    </message>
+    <message>
+        <source>USB连接</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>键盘映射</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>手机息屏</source>
+        <translation>Screen Off</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Screen Shot</translation>
+    </message>
+    <message>
+        <source>录屏</source>
+        <translation>Recoding</translation>
+    </message>
+    <message>
+        <source>主播窗口</source>
+        <translation>Anchor Window</translation>
     </message>
 </context>
 <context>

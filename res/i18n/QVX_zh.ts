@@ -4,6 +4,158 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>&lt;H2&gt;USB connection detection...&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;USB 连接检测中...&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H2&gt;Cleaning channels...&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;清理被占用通道中...&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H2&gt;Waiting for USB connection...&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;等待手机USB连线中...&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H2&gt;Screen building...&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;投屏建立中...&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H2&gt;Wireless scanning and projection&lt;/H2&gt;</source>
+        <translation>&lt;H2&gt;无线扫码投屏&lt;/H2&gt;</translation>
+    </message>
+    <message>
+        <source>1.Connect the computer and mobile phone to the same Wi Fi network&lt;br&gt;&lt;br&gt;2.In order to ensure the quality of projection, it is recommended to switch to 5g band Wi Fi network&lt;br&gt;&lt;br&gt;3.Open the mobile phone projection app, select the projection computer, scan the QR code of the computer&lt;br&gt;&lt;br&gt;4.Select the screen quality on the mobile phone: open the mobile phone screen - upper right corner&lt;br&gt;&lt;br&gt;Projection settings - Wireless projection - projection quality&lt;br&gt;</source>
+        <translation>1.将电脑与手机都连接至同一Wi-Fi网络中&lt;br&gt;&lt;br&gt;2.为确保投屏质量，建议切换5G频段Wi-Fi网络&lt;br&gt;&lt;br&gt;3.打开手机投屏APP，选择投电脑，扫描电脑端二维码&lt;br&gt;&lt;br&gt;4.在手机上选择投屏的画面质量：打开手机投屏-右上角&lt;br&gt;&lt;br&gt;投屏设置-无线投屏-投屏质量&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>1.Using USB to connect computer and mobile phone&lt;br&gt;&lt;br&gt;2.Select &quot;USB screen&quot; option for &quot;USB connection purpose&quot; on the mobile phone&lt;br&gt;&lt;br&gt;3.After the computer recognizes the mobile phone, it starts to cast the screen&lt;br&gt;</source>
+        <translation>1.选择USB连接电脑与手机&lt;br&gt;&lt;br&gt;2.手机上“USB连接用途”选择“USB投屏”选项&lt;br&gt;&lt;br&gt;3.电脑端识别到手机后开始投屏&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;H3&gt;Notice:&lt;/H3&gt;1.USB connection,Need to confirm whether the adb driver is installed.&lt;br&gt;2.USB connection for the first time.Need to pay attention to the mobile phone permission popup.&lt;br&gt;</source>
+        <translation>&lt;H3&gt;注意：&lt;/H3&gt;1.USB连接，需确认是否已安装adb驱动。&lt;br&gt;2.首次USB连接，需留意手机上的权限弹窗。&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p style='font-size:20px;font-weight:bold;'&gt;Welcome to Solvane Studio&lt;/p&gt;</source>
+        <translation>&lt;p style='font-size:20px;font-weight:bold;'&gt;欢迎使用 Solvane Studio&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Screen on</source>
+        <translation>亮屏</translation>
+    </message>
+    <message>
+        <source>Screen off</source>
+        <translation>息屏</translation>
+    </message>
+    <message>
+        <source>Exit Solvane Studio?</source>
+        <translation>退出 Solvane Studio？</translation>
+    </message>
+    <message>
+        <source>Use full screen,will switch mutil window.Do you whant to do?And Application will restart.</source>
+        <translation>全屏需切换为多窗口模式，是否继续？程序将重新启动。</translation>
+    </message>
+    <message>
+        <source>This feature is temporarily not supported in portrait mode</source>
+        <translation>竖屏模式下暂不支持此功能</translation>
+    </message>
+    <message>
+        <source>Adjust to the most suitable picture quality for computer live video capture</source>
+        <translation>已调整为最适合电脑直播采集的画面</translation>
+    </message>
+    <message>
+        <source>Default on</source>
+        <translation>默认开启</translation>
+    </message>
+    <message>
+        <source>At the same time, open the window to delay closing. Avoid disconnection caused by unstable connection to affect live broadcast.</source>
+        <translation>同时开启窗口延迟关闭，避免连接不稳定导致断开而影响直播。</translation>
+    </message>
+    <message>
+        <source>Switch frequently, please try again later.</source>
+        <translation>切换过于频繁，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>20 minutes will generate a %1G file.</source>
+        <translation>录制20分钟将生成约%1G的文件。</translation>
+    </message>
+    <message>
+        <source>20 minutes will generate a %1M file.</source>
+        <translation>录制20分钟将生成约%1M的文件。</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Jump</source>
+        <translation>前往</translation>
+    </message>
+    <message>
+        <source>Connection timed out, please check related help.</source>
+        <translation>连接超时，请查看相关帮助。</translation>
+    </message>
+    <message>
+        <source>The layout changes and will restart.</source>
+        <translation>布局已改变，程序将重新启动。</translation>
+    </message>
+    <message>
+        <source>adb server doesn't match this client,Will killing.</source>
+        <translation>adb服务与本程序版本不符，将结束旧的adb进程。</translation>
+    </message>
+    <message>
+        <source>Record Video failed!</source>
+        <translation>录屏失败！</translation>
+    </message>
+    <message>
+        <source>The device bridge %1 cannot be started. Install adb, or name it with &quot;AdbPath&quot; in config.ini.</source>
+        <translation>设备桥 %1 无法启动。请安装adb，或在 config.ini 中用 &quot;AdbPath&quot; 指定它。</translation>
+    </message>
+    <message>
+        <source>Restore window</source>
+        <translation>还原窗口</translation>
+    </message>
+    <message>
+        <source>Live broadcast optimization</source>
+        <translation>直播优化</translation>
+    </message>
+    <message>
+        <source>Keyboard mapping</source>
+        <translation>键盘映射</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Minimize Window</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Stop Casting</source>
+        <translation>停止投屏</translation>
+    </message>
+    <message>
+        <source>End Recording</source>
+        <translation>结束录屏</translation>
+    </message>
+    <message>
+        <source>Start Recording</source>
+        <translation>开始录屏</translation>
+    </message>
+    <message>
+        <source>Source Recoding</source>
+        <translation>录屏文件</translation>
+    </message>
+    <message>
         <source>Solvane Studio:Main</source>
         <translation>Solvane Studio:主界面</translation>
     </message>
@@ -124,6 +276,41 @@
     <message>
         <source>Zidudar Controller</source>
         <translation>Zidudar Controller</translation>
+    </message>
+</context>
+<context>
+    <name>SolvaneDialog</name>
+    <message>
+        <source>扫码连接</source>
+        <translation>扫码连接</translation>
+    </message>
+    <message>
+        <source>USB连接</source>
+        <translation>USB连接</translation>
+    </message>
+    <message>
+        <source>键盘映射</source>
+        <translation>键盘映射</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>手机息屏</source>
+        <translation>手机息屏</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>截图</translation>
+    </message>
+    <message>
+        <source>录屏</source>
+        <translation>录屏</translation>
+    </message>
+    <message>
+        <source>主播窗口</source>
+        <translation>主播窗口</translation>
     </message>
 </context>
 <context>

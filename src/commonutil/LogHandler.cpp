@@ -13,6 +13,7 @@
 namespace {
 
 std::atomic<QtMessageHandler> gPreviousHandler{nullptr};
+std::atomic<void (*)()> gFatalHook{nullptr};
 std::once_flag gWriterOnce;
 SaveLogMsg* gWriter = nullptr;
 // Set while this thread creates the writer: a message raised by that
@@ -48,6 +49,15 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
         gWriter->writeNow(msg);
     else
         gWriter->postMsg(msg);
+    if (type == QtFatalMsg) {
+        if (void (*hook)() = gFatalHook.exchange(nullptr))
+            hook();
+    }
+}
+
+void setFatalMessageHook(void (*hook)())
+{
+    gFatalHook = hook;
 }
 
 void installLogMessageHandler()

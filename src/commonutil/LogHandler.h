@@ -18,3 +18,7 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const 
 
 // Installs logMessageHandler, keeping the previous handler for the chain.
 void installLogMessageHandler();
+
+// Called once a fatal message is written, just before Qt ends the process:
+// main syncs the settings here, so a fatal error loses none of them.
+void setFatalMessageHook(void (*hook)());

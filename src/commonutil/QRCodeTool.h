@@ -26,6 +26,12 @@ public:
     // from the margin on. A null image when the text cannot be encoded (for
     // example too long for any version) or the size is empty.
     QImage createQRCode(QString text, int width, int height, QColor foreground, QColor background, int margin);
+    // The symbol for a screen: a side x side image whose modules are all the
+    // same whole number of pixels (the largest that fits inside minMargin on
+    // each side, at least 1), the symbol centred. Scanners and cameras read
+    // it far better than fractional modules, whose edges blur. A null image
+    // when the text cannot be encoded or the side is empty.
+    QImage createQRCodeWholeModules(QString text, int side, QColor foreground, QColor background, int minMargin);
 
 private:
     QRcode* code = nullptr;

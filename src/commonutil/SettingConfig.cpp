@@ -29,6 +29,8 @@ const SettingConfig::KeyInfo kKeys[] = {
      QVariant(QStringLiteral("/data/local/tmp/solvanestudio-server.jar"))},
     {"ServerVersion", Store::Tool, QMetaType::QString, QVariant(QStringLiteral("1.15"))},
     {"UseDesktopOpenGL", Store::Tool, QMetaType::Int, QVariant(-1)},
+    {"HelpPageUrl", Store::Tool, QMetaType::QString,
+     QVariant(QStringLiteral("https://www.solvanestudio.com/thread-2629956-1-1.html"))},
 
     {"anchorModeNotice", Store::User, QMetaType::Bool, QVariant(false)},
     {"audio_effect", Store::User, QMetaType::Int, QVariant(0)},
@@ -86,11 +88,29 @@ QVariant convertTo(const QVariant& v, QMetaType::Type type)
 
 } // namespace
 
+namespace {
+std::mutex gInstanceLock;
+std::atomic<SettingConfig*> gInstance{nullptr};
+} // namespace
+
 SettingConfig* SettingConfig::getInstance()
 {
-    // Function-local statics are initialised exactly once, also under races.
-    static SettingConfig* instance = new SettingConfig;
-    return instance;
+    if (SettingConfig* s = gInstance.load(std::memory_order_acquire))
+        return s;
+    // The first caller builds the object; concurrent callers wait for it.
+    std::lock_guard<std::mutex> locker(gInstanceLock);
+    SettingConfig* s = gInstance.load(std::memory_order_relaxed);
+    if (!s) {
+        s = new SettingConfig;
+        gInstance.store(s, std::memory_order_release);
+    }
+    return s;
+}
+
+void SettingConfig::destroyInstance()
+{
+    std::lock_guard<std::mutex> locker(gInstanceLock);
+    delete gInstance.exchange(nullptr);
 }
 
 QString SettingConfig::getConfigDir()
@@ -171,6 +191,7 @@ QString SettingConfig::getDownloadUrl() const { return value(Key::DownloadUrl).t
 QString SettingConfig::getPushFilePath() const { return value(Key::PushFilePath).toString(); }
 QString SettingConfig::getServerPath() const { return value(Key::ServerPath).toString(); }
 QString SettingConfig::getServerVersion() const { return value(Key::ServerVersion).toString(); }
+QString SettingConfig::getHelpPageUrl() const { return value(Key::HelpPageUrl).toString(); }
 int SettingConfig::getUseDesktopOpenGL() const { return value(Key::UseDesktopOpenGL).toInt(); }
 void SettingConfig::setUseDesktopOpenGL(int v)
 {

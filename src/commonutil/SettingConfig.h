@@ -7,8 +7,8 @@
 // reads and writes group-qualified keys ("common/Key"), so no group state is
 // ever shared between callers. Scalar run-time fields are atomics; the two
 // text and two size fields are copied whole under one small lock.
-// Ownership: created on the first getInstance() call and kept for the whole
-// process; it owns both stores. Getters read the file-backed store at each
+// Ownership: created on the first getInstance() call and kept until
+// destroyInstance() at the program's end; it owns both stores. Getters read the file-backed store at each
 // call; setters hand the value to the store at once (the file is written on
 // the store's own schedule, and by sync()).
 
@@ -30,13 +30,17 @@ class SettingConfig : public QObject
     Q_OBJECT
 public:
     static SettingConfig* getInstance();
+    // Syncs both stores and deletes the object: the program's last step,
+    // once nothing else runs that reads settings. A later getInstance()
+    // builds a fresh object from the files.
+    static void destroyInstance();
     // <AppData>/QVX/config, worked out on the first call and kept.
     static QString getConfigDir();
 
     // The stored keys. The order is the order of the key table in the source.
     enum class Key {
         AdbPath, CodecOptions, DownloadUrl, LogLevel, Mipmap, PushFilePath, ServerPath, ServerVersion,
-        UseDesktopOpenGL,
+        UseDesktopOpenGL, HelpPageUrl,
         AnchorModeNotice, AudioEffect, AudioSource, AutoConnect, BitRateIndex, Brightness,
         ConfigVersion, Contrast, DisplayChange, DisplayQuality, EncodeIndex, Exposure,
         FirstNotice, FpsIndex, FramelessWindow, FrameRateIndex, GammaSize, HighFps,
@@ -77,6 +81,9 @@ public:
     int getUseDesktopOpenGL() const;
     // Synced at once: the one-shot renderer reset must survive a crash.
     void setUseDesktopOpenGL(int value);
+    // The connection help page, linked under the main window's notice and
+    // opened by the connection time-out notice.
+    QString getHelpPageUrl() const;
 
     // ---- userdata.ini
     bool getAnchorModeNotice() const;

@@ -2,6 +2,7 @@
 #include "SessionLog.h"
 
 #include "SettingConfig.h"
+#include "ToolPath.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -55,9 +56,11 @@ void QdbProcess::initSignals()
 QString QdbProcess::adbPath()
 {
     if (g_adbPath.isEmpty()) {
-        const QString fromEnv = QString::fromLocal8Bit(qgetenv("QVX_ADB_PATH"));
-        if (isExistingFile(fromEnv)) {
-            g_adbPath = absolutePath(fromEnv);
+        // Relative to the program's folder, and refused when others can
+        // change it (see ToolPath).
+        const QString fromEnv = ToolPath::fileFromEnvironment("QVX_ADB_PATH");
+        if (!fromEnv.isEmpty()) {
+            g_adbPath = fromEnv;
         } else {
             const QString fromSetting = SettingConfig::getInstance()->getAdbPath();
             g_adbPath = isExistingFile(fromSetting) ? absolutePath(fromSetting)

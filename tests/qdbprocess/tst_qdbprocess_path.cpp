@@ -6,9 +6,15 @@
 //   setting  QVX_ADB_PATH names nothing, "AdbPath" names the fake bridge.
 //   noexec   QVX_ADB_PATH names a file that cannot be run: it is used, and
 //            the command cannot start.
-//   relative QVX_ADB_PATH is a bare file name in the current folder, and a
-//            different program of that name is on PATH: the checked file
-//            in the current folder is the one that runs.
+//   relative QVX_ADB_PATH is a bare file name; a program of that name lies
+//            in the current folder and another on PATH, "AdbPath" names
+//            the fake bridge: a relative path is taken from the program's
+//            folder only, so neither planted program runs.
+//   programdir QVX_ADB_PATH is relative to the program's folder and the
+//            current folder is elsewhere: the file it names from the
+//            program's folder runs.
+//   unsafe   QVX_ADB_PATH names a bridge that others may change (group-
+//            writable): it is refused and "AdbPath" is used.
 
 #include "FakeAdb.h"
 #include "QdbProcess.h"
@@ -48,8 +54,9 @@ void TestQdbProcessPath::initTestCase()
     QCoreApplication::setApplicationName("SolvaneStudio");
     QVERIFY(m_dir.isValid());
     m_case = QString::fromLocal8Bit(qgetenv("QVX_PATH_CASE"));
-    QVERIFY2(m_case == "folder" || m_case == "setting" || m_case == "noexec" || m_case == "relative",
-             "QVX_PATH_CASE must be folder, setting, noexec or relative");
+    QVERIFY2(m_case == "folder" || m_case == "setting" || m_case == "noexec" || m_case == "relative"
+                 || m_case == "programdir" || m_case == "unsafe",
+             "QVX_PATH_CASE must be folder, setting, noexec, relative, programdir or unsafe");
     m_adb = std::make_unique<FakeAdb>(m_dir.filePath("adb"));
     m_adb->exportEnvironment(false);
     QVERIFY(m_adb->setRules({}));
@@ -76,24 +83,50 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
         const QString name = "qdb-here";
         QVERIFY(QDir().mkpath(m_dir.filePath("work")));
         QVERIFY(QDir().mkpath(m_dir.filePath("bin")));
-        QVERIFY(QFile::link(FakeAdb::executablePath(), m_dir.filePath("work/" + name)));
-        QFile other(m_dir.filePath("bin/" + name));
-        QVERIFY(other.open(QIODevice::WriteOnly));
-        other.write("#!/bin/sh\nexit 7\n");
-        other.close();
-        QVERIFY(other.setPermissions(other.permissions() | QFileDevice::ExeOwner));
+        for (const QString& planted : {m_dir.filePath("work/" + name), m_dir.filePath("bin/" + name)}) {
+            QFile other(planted);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("#!/bin/sh\nexit 7\n");
+            other.close();
+            QVERIFY(other.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
         qputenv("PATH", QFile::encodeName(m_dir.filePath("bin")) + ':' + qgetenv("PATH"));
         QVERIFY(QDir::setCurrent(m_dir.filePath("work")));
         qputenv("QVX_ADB_PATH", QFile::encodeName(name));
+        setAdbPathSetting(FakeAdb::executablePath());
+        firstResults = {0, 2};
+        firstPath = FakeAdb::executablePath();
+    } else if (m_case == "programdir") {
+        QVERIFY(QDir().mkpath(m_dir.filePath("good")));
+        QVERIFY(QDir().mkpath(m_dir.filePath("work")));
+        const QString good = m_dir.filePath("good/qdb-here");
+        QVERIFY(QFile::link(FakeAdb::executablePath(), good));
+        QVERIFY(QDir::setCurrent(m_dir.filePath("work")));
+        const QString relative = QDir(QCoreApplication::applicationDirPath()).relativeFilePath(good);
+        QVERIFY(QDir::isRelativePath(relative));
+        qputenv("QVX_ADB_PATH", QFile::encodeName(relative));
         setAdbPathSetting(QString());
         firstResults = {0, 2};
-        firstPath = QDir::current().absoluteFilePath(name);
+        firstPath = QDir::cleanPath(good);
+    } else if (m_case == "unsafe") {
+        const QString copy = m_dir.filePath("shared-adb");
+        QVERIFY(QFile::copy(FakeAdb::executablePath(), copy));
+        QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ExeGroup));
+        qputenv("QVX_ADB_PATH", QFile::encodeName(copy));
+        setAdbPathSetting(FakeAdb::executablePath());
+        firstResults = {0, 2};
+        firstPath = FakeAdb::executablePath();
     } else {
         const QString plain = m_dir.filePath("adb-notes.txt");
         QFile f(plain);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a program\n");
         f.close();
+        // Only its owner may change it, so it counts as the tool to run.
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                 | QFileDevice::ReadOther));
         qputenv("QVX_ADB_PATH", QFile::encodeName(plain));
         setAdbPathSetting(FakeAdb::executablePath());
         firstResults = {4};
@@ -123,7 +156,7 @@ void TestQdbProcessPath::resolvedOnceByFirstCommand()
     QCOMPARE(otherLog.results, firstResults);
     QCOMPARE(QdbProcess::adbPath(), firstPath);
 
-    const int calls = m_case == "setting" || m_case == "relative" ? 2 : 0;
+    const int calls = m_case == "folder" || m_case == "noexec" ? 0 : 2;
     QCOMPARE(m_adb->argvs().size(), calls);
 }
 

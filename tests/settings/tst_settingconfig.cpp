@@ -50,6 +50,8 @@ const QVector<DefaultRow>& defaultRows()
          QString("/data/local/tmp/solvanestudio-server.jar")},
         {"ServerVersion", [] { return QVariant(cfg()->getServerVersion()); }, QString("1.15")},
         {"UseDesktopOpenGL", [] { return QVariant(cfg()->getUseDesktopOpenGL()); }, -1},
+        {"HelpPageUrl", [] { return QVariant(cfg()->getHelpPageUrl()); },
+         QString("https://www.solvanestudio.com/thread-2629956-1-1.html")},
         {"anchorModeNotice", [] { return QVariant(cfg()->getAnchorModeNotice()); }, false},
         {"audio_effect", [] { return QVariant(cfg()->getAudioEffect()); }, 0},
         {"audio_source", [] { return QVariant(cfg()->getAudioSource()); }, 2},

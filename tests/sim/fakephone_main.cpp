@@ -39,6 +39,7 @@ int main(int argc, char** argv)
         {"size", "Frame size in the header, WxH.", "size", "288x512"},
         {"audio", "none, pcm or aac (default).", "mode", "aac"},
         {"no-video", "Send no video."},
+        {"video", "H.264 Annex-B file to send instead of the fixture.", "file"},
         {"fps", "Video frame rate.", "fps", "30"},
         {"heartbeat", "Heartbeat period in ms (0: none).", "ms", "2000"},
         {"clipboard", "The phone's clipboard text.", "text"},
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
             : audio == "pcm"  ? FakePhoneConfig::Audio::Pcm
                               : FakePhoneConfig::Audio::Aac;
     c.sendVideo = !p.isSet("no-video");
+    c.videoFile = p.value("video");
     c.fps = p.value("fps").toInt();
     c.heartbeatMs = p.value("heartbeat").toInt();
     c.clipboard = p.value("clipboard");

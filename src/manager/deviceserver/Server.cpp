@@ -4,6 +4,7 @@
 #include "AudioSocket.h"
 #include "DeviceInfoReader.h"
 #include "SettingConfig.h"
+#include "ToolPath.h"
 #include "UserPrompt.h"
 #include "VideoSocket.h"
 #include "WindowDeviceInfo.h"
@@ -187,8 +188,8 @@ bool Server::startServerByStep()
     switch (m_serverStartStep) {
     case SSS_PUSH: {
         if (m_serverJarPath.isEmpty()) {
-            const QString env = QString::fromLocal8Bit(qgetenv("QVX_SERVER_PATH"));
-            if (!env.isEmpty() && QFileInfo(env).isFile())
+            const QString env = ToolPath::fileFromEnvironment("QVX_SERVER_PATH");
+            if (!env.isEmpty())
                 m_serverJarPath = env;
             else
                 m_serverJarPath = QCoreApplication::applicationDirPath() + "/qvx-server";

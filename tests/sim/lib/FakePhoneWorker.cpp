@@ -308,10 +308,18 @@ void FakePhoneWorker::onControlReadyRead()
 
 void FakePhoneWorker::onSocketGone(int role)
 {
-    Q_UNUSED(role)
-    if (!m_ending) {
-        endSession();
+    if (m_ending)
+        return;
+    // The PC's last words on the control connection (the close message
+    // written just before it closed the others) are still taken in, as a
+    // phone reads what arrived before the end: the connections are separate,
+    // so the other end of the video one may come first.
+    QTcpSocket* control = m_sockets[Control];
+    if (role != Control && control && control->state() == QAbstractSocket::ConnectedState) {
+        control->waitForReadyRead(100);
+        onControlReadyRead();
     }
+    endSession();
 }
 
 void FakePhoneWorker::failConnect(const QString& error)

@@ -1,0 +1,297 @@
+// The main window's controls with a real session: a fake phone connects on
+// the wireless road (to 127.0.0.1:27183, as a phone on the network would),
+// the buttons are pressed with the mouse and what reaches the phone is read
+// off the control stream by the simulator's own reader.
+#include "AppExit.h"
+#include "DialogAnswerer.h"
+#include "FakePhone.h"
+#include "SettingConfig.h"
+#include "SolvaneDialog.h"
+#include "VideoContainer.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+void setUserSetting(const QString& key, const QVariant& value)
+{
+    QSettings ini(SettingConfig::getConfigDir() + "/userdata.ini", QSettings::IniFormat);
+    ini.setValue("common/" + key, value);
+    ini.sync();
+}
+
+QStringList recordTexts(const FakePhone& phone)
+{
+    QStringList out;
+    for (const ControlRecord& r : phone.records())
+        out << r.toString();
+    return out;
+}
+
+// The key and screen-power messages, without the session's own reports
+// (texts) that may come in between.
+QStringList inputRecords(const FakePhone& phone)
+{
+    QStringList out;
+    for (const QString& t : recordTexts(phone))
+        if (t.startsWith("key ") || t.startsWith("screenPowerMode") || t.startsWith("touch "))
+            out << t;
+    return out;
+}
+
+// The usage texts the phone got for one key, in order.
+QList<int> collectValues(const FakePhone& phone, const QString& key)
+{
+    QList<int> values;
+    for (const ControlRecord& r : phone.records()) {
+        if (r.type != ControlRecord::LongText)
+            continue;
+        const QJsonObject o = QJsonDocument::fromJson(r.text.toUtf8()).object();
+        const QJsonObject data = o.value("gameCollectData").toObject();
+        if (data.contains(key))
+            values << data.value(key).toInt();
+    }
+    return values;
+}
+
+} // namespace
+
+class TestMainWindowSession : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void phoneButtons();
+    void liveBroadcastSize();
+    void recordingGuard();
+    void escapeOnlyOnRelease();
+    void stopCasting();
+    void wirelessListensAgain();
+    void fullScreenInSingleWindowRestarts();
+
+private:
+    bool connectPhone();
+    template <typename T> T* child(const char* name) { return m_window->findChild<T*>(name); }
+    void click(const char* name) { QTest::mouseClick(child<QToolButton>(name), Qt::LeftButton); }
+
+    QPointer<SolvaneDialog> m_window;
+    std::unique_ptr<FakePhone> m_phone;
+    std::unique_ptr<DialogAnswerer> m_answerer;
+    QList<int> m_exitCodes;
+};
+
+void TestMainWindowSession::initTestCase()
+{
+    VideoWindow::setFactory(&VideoContainer::create);
+    AppExit::setHandler([this](int code) { m_exitCodes.append(code); });
+    setUserSetting("first_notice", true);
+}
+
+void TestMainWindowSession::init()
+{
+    m_exitCodes.clear();
+    m_answerer = std::make_unique<DialogAnswerer>();
+    setUserSetting("single_window", false);
+    setUserSetting("record_notice_again", false);
+    SettingConfig::getInstance()->isRecording = false;
+    SettingConfig::getInstance()->isAnchorMode = false;
+}
+
+void TestMainWindowSession::cleanup()
+{
+    if (m_window)
+        m_window->endAllSessions();
+    delete m_window;
+    if (m_phone)
+        m_phone->stop();
+    m_phone.reset();
+    m_answerer.reset();
+    QTest::qWait(100);
+}
+
+bool TestMainWindowSession::connectPhone()
+{
+    m_window = new SolvaneDialog(nullptr);
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window))
+        return false;
+    FakePhoneConfig c;
+    c.road = FakePhoneConfig::Road::Wireless;
+    c.heartbeatMs = 1000;
+    c.audio = FakePhoneConfig::Audio::None;
+    m_phone = std::make_unique<FakePhone>(c);
+    if (!m_phone->start())
+        return false;
+    click("wirelessConnectButton");
+    // The session listens one turn of the loop after it is made; a phone
+    // that comes too early is refused and tries again, as a phone would.
+    bool up = false;
+    for (int attempt = 0; attempt < 10 && !up; ++attempt) {
+        m_phone->connectNow();
+        up = m_phone->waitForSession(1500);
+    }
+    if (!up)
+        return false;
+    return FakePhone::waitUntil([this] { return !m_window->isDeviceDisconnected(); }, 10000);
+}
+
+void TestMainWindowSession::phoneButtons()
+{
+    QVERIFY(connectPhone());
+    QVERIFY(m_window->currentDevice());
+    m_phone->clearRecords();
+    click("backButton");
+    click("homeButton");
+    click("recentButton");
+    click("aodButton");
+    click("aodButton");
+    QTest::qWait(500);
+    const QStringList got = inputRecords(*m_phone);
+    const QStringList want = {
+        "key action=0 code=4 meta=0x0",   "key action=1 code=4 meta=0x0",
+        "key action=0 code=3 meta=0x0",   "key action=1 code=3 meta=0x0",
+        "key action=0 code=187 meta=0x0", "key action=1 code=187 meta=0x0",
+        "screenPowerMode mode=0",         "screenPowerMode mode=0",
+    };
+    QCOMPARE(got, want);
+    // Exactly the two bytes 0x09 0x00 per screen-off click.
+    int powerMessages = 0;
+    for (const ControlRecord& r : m_phone->records())
+        powerMessages += r.type == ControlRecord::SetScreenPowerMode && r.mode == 0;
+    QCOMPARE(powerMessages, 2);
+    QVERIFY(m_phone->violations().isEmpty());
+}
+
+void TestMainWindowSession::liveBroadcastSize()
+{
+    QVERIFY(connectPhone());
+    m_phone->clearRecords();
+    // Switching on: the notice with its "Default on" box, then the size.
+    m_answerer->push({true, false});
+    click("sizeAction");
+    QCOMPARE(m_answerer->seen.size(), 1);
+    QCOMPARE(m_answerer->seen.first().message,
+             QString("Adjust to the most suitable picture quality for computer live video capture"));
+    QVERIFY(m_answerer->seen.first().checkBoxVisible);
+    QCOMPARE(m_answerer->seen.first().checkBoxText, QString("Default on"));
+    QTRY_COMPARE(collectValues(*m_phone, "pc_zhubo_mode"), QList<int>{1});
+    const QString expected = "{\n    \"gameCollectData\": {\n        \"pc_zhubo_mode\": 1\n    }\n}\n";
+    bool exact = false;
+    for (const ControlRecord& r : m_phone->records())
+        exact = exact || (r.type == ControlRecord::LongText && r.text == expected);
+    QVERIFY2(exact, "the usage text is the indented JSON document");
+    // The wireless road asks nothing about delayed closing.
+    QCOMPARE(m_answerer->seen.size(), 1);
+
+    // Switching off again (the window mode is the video window's business).
+    SettingConfig::getInstance()->isAnchorMode = true;
+    click("sizeAction");
+    QTRY_COMPARE(collectValues(*m_phone, "pc_zhubo_mode"), (QList<int>{1, 0}));
+    QCOMPARE(m_answerer->seen.size(), 1);
+}
+
+void TestMainWindowSession::recordingGuard()
+{
+    QVERIFY(connectPhone());
+    SettingConfig* cfg = SettingConfig::getInstance();
+    QTest::qWait(1500); // a picture on screen, so a recording can start
+    click("recodingVideo");
+    QCOMPARE(m_answerer->seen.size(), 1);
+    QVERIFY2(m_answerer->seen.first().message.startsWith("20 minutes will generate a "),
+             qPrintable(m_answerer->seen.first().message));
+    QVERIFY(m_answerer->seen.first().checkBoxVisible);
+    QVERIFY(cfg->isRecording);
+    // Stopping is never refused.
+    click("recodingVideo");
+    QVERIFY(!cfg->isRecording);
+    // A second start within a second of the first is.
+    click("recodingVideo");
+    QCOMPARE(m_answerer->seen.size(), 2);
+    QCOMPARE(m_answerer->seen.last().message, QString("Switch frequently, please try again later."));
+    QVERIFY(!cfg->isRecording);
+    // With "record_notice_again" no notice comes.
+    setUserSetting("record_notice_again", true);
+    QTest::qWait(1100);
+    click("recodingVideo");
+    QCOMPARE(m_answerer->seen.size(), 2);
+    QVERIFY(cfg->isRecording);
+    click("recodingVideo");
+    QVERIFY(!cfg->isRecording);
+}
+
+void TestMainWindowSession::escapeOnlyOnRelease()
+{
+    QVERIFY(connectPhone());
+    QTRY_VERIFY(m_window->currentDevice()->getVideoForm());
+    m_phone->clearRecords();
+    QTest::keyClick(m_window, Qt::Key_A);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTest::qWait(500);
+    QCOMPARE(inputRecords(*m_phone), (QStringList{"key action=0 code=29 meta=0x0", "key action=1 code=29 meta=0x0",
+                                                 "key action=1 code=111 meta=0x0"}));
+}
+
+void TestMainWindowSession::stopCasting()
+{
+    QVERIFY(connectPhone());
+    SettingConfig::getInstance()->isRecording = true;
+    m_phone->clearRecords();
+    m_answerer->push({true, false});
+    click("closeAction");
+    QCOMPARE(m_answerer->seen.size(), 1);
+    QCOMPARE(m_answerer->seen.first().message, QString("Exit Solvane Studio?"));
+    QVERIFY(m_phone->waitForSessionEnd(10000));
+    bool told = false;
+    for (const ControlRecord& r : m_phone->records())
+        told = told || r.text.contains("set_mirrorclose_conrtrol");
+    QVERIFY2(told, "the phone is told that casting ends before the session goes");
+    QTRY_VERIFY(m_window->isDeviceDisconnected());
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!SettingConfig::getInstance()->isRecording);
+    QVERIFY(m_exitCodes.isEmpty());
+}
+
+void TestMainWindowSession::wirelessListensAgain()
+{
+    QVERIFY(connectPhone());
+    // The phone goes away: the window listens again at once, and the phone
+    // can come back.
+    m_phone->endSession();
+    QVERIFY(m_phone->waitForSessionEnd(10000));
+    QTRY_VERIFY(m_window->isDeviceDisconnected());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->deviceManage()->getDevice(QString(), true) != nullptr, 5000);
+    for (int attempt = 0; attempt < 10 && m_phone->sessionsStarted() < 2; ++attempt) {
+        m_phone->connectNow();
+        FakePhone::waitUntil([this] { return m_phone->sessionsStarted() == 2; }, 1500);
+    }
+    QCOMPARE(m_phone->sessionsStarted(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isDeviceDisconnected(), 10000);
+}
+
+void TestMainWindowSession::fullScreenInSingleWindowRestarts()
+{
+    setUserSetting("single_window", true);
+    QVERIFY(connectPhone());
+    m_answerer->push({true, false});
+    click("resetAction");
+    QCOMPARE(m_answerer->seen.size(), 1);
+    QCOMPARE(m_answerer->seen.first().message,
+             QString("Use full screen,will switch mutil window.Do you whant to do?And Application will restart."));
+    QVERIFY(m_answerer->seen.first().cancelVisible);
+    QVERIFY(!SettingConfig::getInstance()->getSingleWindow());
+    QTRY_COMPARE(m_exitCodes, QList<int>{AppExit::kRestartCode});
+    QTest::qWait(200);
+    QCOMPARE(m_exitCodes.size(), 1);
+}
+
+QTEST_MAIN(TestMainWindowSession)
+#include "tst_mainwindowsession.moc"
