@@ -5,6 +5,7 @@
 #include "VFrameLayout.h"
 #include "VideoWindow.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -84,10 +85,16 @@ void GamekeyContainerWidget::hideFrameLayout()
     qCDebug(lcKeyMap) << "hideFrameLayout";
     if (!m_frameLayout)
         return;
+    // Keys that went to the editor go to the overlay again, which hands
+    // them to the game.
+    QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = focus && (focus == m_frameLayout || m_frameLayout->isAncestorOf(focus));
     // Later, not at once: this may run while one of the surface's own
     // questions is open, or inside its own click.
     m_frameLayout->retire();
     m_frameLayout = nullptr;
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void GamekeyContainerWidget::showFrameLayout(KeyMap* keyMap)

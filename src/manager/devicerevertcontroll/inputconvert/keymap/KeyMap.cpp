@@ -241,6 +241,7 @@ void KeyMap::initKeyNames(QMap<int, QString>& names)
 
 void KeyMap::clearNodes()
 {
+    ++m_generation;
     qDeleteAll(m_keyMapNodes);
     m_keyMapNodes.clear();
     m_keyNodeHash.clear();
@@ -365,8 +366,11 @@ KeyMap::Result KeyMap::addClickNode(int key, double x, double y, bool switchMap)
     // after each, nothing from before is used unchecked.
     QPointer<KeyMap> self(this);
     if (node->type == KMT_CLICK && node->keyNode.posCount < kMaxPositions) {
+        const quint64 generation = m_generation;
         const int answer = UserPrompt::ask(0, QObject::tr("Do you want to add the same key?"));
-        if (!self)
+        // Gone, or read again (Reset, close): the question was about nodes
+        // that are no more, so nothing is added to the new ones.
+        if (!self || m_generation != generation)
             return {Result::FAIL_OTHER, -1};
         if (answer != 1)
             return {Result::FAIL_ALREADY_EXIST, -1};

@@ -236,6 +236,9 @@ private:
     QMultiHash<int, KeyMapNode*> m_keyNodeHash;
     QMultiHash<int, KeyMapNode*> m_mouseNodeHash;
     MouseControlDialog* m_mouseControlDialog = nullptr;
+    // Counts the times every node was dropped (a load), so an edit that
+    // waited on a question can tell it is about nodes that are gone.
+    quint64 m_generation = 0;
 
     // Folders of the loaded map; empty until a file was read or written.
     QString m_userFolder;
