@@ -8,6 +8,10 @@
         <translation>Solvane Studio:Main</translation>
     </message>
     <message>
+        <source>file does not exist</source>
+        <translation>file does not exist</translation>
+    </message>
+    <message>
         <source>Do you want to add the same key?</source>
         <translation>Do you want to add the same key?</translation>
     </message>
@@ -54,6 +58,42 @@
     <message>
         <source>custom</source>
         <translation>custom</translation>
+    </message>
+    <message>
+        <source>It is currently the latest version</source>
+        <translation>This version is up-to-date.</translation>
+    </message>
+    <message>
+        <source>There is a new version</source>
+        <translation>There is a new version</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Window is old,please update window</source>
+        <translation>Client version is older, and screen projection may not be available. Please update the client.</translation>
+    </message>
+    <message>
+        <source>Phone is old,please update phone</source>
+        <translation>Mobile phone version is older, and the screen projection may not be available. Please update the phone version.</translation>
+    </message>
+    <message>
+        <source>Window funchion is old,please update window</source>
+        <translation>Client function is older, please update version, otherwise some functions of the mobile phone will be restricted.</translation>
+    </message>
+    <message>
+        <source>Phone funchion is old,please update phone</source>
+        <translation>Mobile phone function is older, please update version, otherwise the use of some functions of the client terminal will be limited.</translation>
     </message>
 </context>
 <context>
@@ -107,6 +147,52 @@
     <message>
         <source>不再提醒</source>
         <translation>Do not prompt again</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersion</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>Device</name>
+    <message>
+        <source>Solvane studio: Auxiliary window</source>
+        <translation>Solvane studio: Auxiliary window</translation>
+    </message>
+    <message>
+        <source>Could not connect to the phone. Please reconnect it and try again.</source>
+        <translation>Could not connect to the phone. Please reconnect it and try again.</translation>
+    </message>
+    <message>
+        <source>Whether to switch to single window mode? Because it is detected that you are using Tencent Live.</source>
+        <translation>Whether to switch to single window mode? Because it is detected that you are using Tencent Live.</translation>
+    </message>
+    <message>
+        <source>install apk</source>
+        <translation>install apk</translation>
+    </message>
+    <message>
+        <source>file transfer</source>
+        <translation>file transfer</translation>
+    </message>
+    <message>
+        <source>%1 complete, save in %2</source>
+        <translation>%1 complete, save in %2</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 failed</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,10 @@
         <translation>Solvane Studio:主界面</translation>
     </message>
     <message>
+        <source>file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
         <source>Do you want to add the same key?</source>
         <translation>是否添加相同按键？</translation>
     </message>
@@ -54,6 +58,42 @@
     <message>
         <source>custom</source>
         <translation>自定义</translation>
+    </message>
+    <message>
+        <source>It is currently the latest version</source>
+        <translation>当前已是最新版本</translation>
+    </message>
+    <message>
+        <source>There is a new version</source>
+        <translation>有新版本</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Window is old,please update window</source>
+        <translation>当前客户端版本较旧，投屏可能无法使用，请更新客户端后重试。</translation>
+    </message>
+    <message>
+        <source>Phone is old,please update phone</source>
+        <translation>当前手机版本较旧，投屏可能无法使用，请更新手机版本后重试。</translation>
+    </message>
+    <message>
+        <source>Window funchion is old,please update window</source>
+        <translation>当前客户端功能较旧，请更新客户端版本，否则手机端部分功能使用受限。</translation>
+    </message>
+    <message>
+        <source>Phone funchion is old,please update phone</source>
+        <translation>当前手机端功能较旧，请更新手机版本，否则客户端部分功能使用受限。</translation>
     </message>
 </context>
 <context>
@@ -107,6 +147,52 @@
     <message>
         <source>不再提醒</source>
         <translation>不再提醒</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersion</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>Device</name>
+    <message>
+        <source>Solvane studio: Auxiliary window</source>
+        <translation>Solvane studio：辅助窗口</translation>
+    </message>
+    <message>
+        <source>Could not connect to the phone. Please reconnect it and try again.</source>
+        <translation>无法连接手机，请重新连接手机后重试。</translation>
+    </message>
+    <message>
+        <source>Whether to switch to single window mode? Because it is detected that you are using Tencent Live.</source>
+        <translation>检测到您正在使用腾讯直播，是否切换到单窗口模式？</translation>
+    </message>
+    <message>
+        <source>install apk</source>
+        <translation>安装应用</translation>
+    </message>
+    <message>
+        <source>file transfer</source>
+        <translation>文件传输</translation>
+    </message>
+    <message>
+        <source>%1 complete, save in %2</source>
+        <translation>%1完成，保存在%2</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1失败</translation>
     </message>
 </context>
 </TS>

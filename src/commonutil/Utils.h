@@ -43,12 +43,17 @@ public:
     // Measures the processor counts: (physical cores, logical processors),
     // 0 for a count that could not be read.
     using CpuCountProbe = std::function<QPair<int, int>()>;
+    // Gives the first screen's size in logical pixels instead of Qt's screens.
+    using ScreenSizeProbe = std::function<QSize()>;
 
     static Utils* getInstance();
 
     // Replaces the processor measurement (tests) and measures again at once.
     // An empty probe restores the reader of the running system.
     static void setCpuCountProbe(CpuCountProbe probe);
+    // Replaces the screen-size reading (tests of the window sizes on other
+    // screens); an empty probe restores Qt's screens.
+    static void setScreenSizeProbe(ScreenSizeProbe probe);
 
     int cpuCores = 0;
     int cpuLogicalProcessors = 0;
@@ -128,6 +133,10 @@ public:
     static bool isSixtyFourBitArchitecture(const QString& cpuArchitecture);
     static QString joinAdapterDescriptions(const QStringList& descriptions);
     static bool hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& adapters);
+    // The vendor rule of hasHardwareEncoderVendor, one vendor at a time: the
+    // PCI vendor id, or the vendor's name in the description.
+    static bool isNvidiaAdapter(const PciGraphicsAdapters::Adapter& adapter);
+    static bool isIntelAdapter(const PciGraphicsAdapters::Adapter& adapter);
     static float diagonalInches(int widthPx, int heightPx, int dpiX, int dpiY);
     // Adds titles not yet held; returns how many were added. Takes the lock.
     static int addWindowTitles(const QStringList& titles);
@@ -138,6 +147,7 @@ public:
 private:
     Utils();
     static CpuCountProbe& cpuCountProbe();
+    static ScreenSizeProbe& screenSizeProbe();
     // Fills cpuCores and cpuLogicalProcessors from getCpuCoreCount().
     void measureCpuCounts();
 
