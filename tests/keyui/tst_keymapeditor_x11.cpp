@@ -223,7 +223,11 @@ void TestKeyMapEditorX11::answerNextDialog(bool confirm)
     poll->setInterval(50);
     auto ticks = std::make_shared<int>(0);
     auto seen = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, confirm, ticks, seen] {
+    auto busy = std::make_shared<bool>(false);
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, confirm, ticks, seen, busy] {
+        // The clicks below let events run: this must not run inside itself.
+        if (*busy)
+            return;
         VAlarmDialog* dialog = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* d = qobject_cast<VAlarmDialog*>(w); d && d->isVisible())
@@ -245,12 +249,21 @@ void TestKeyMapEditorX11::answerNextDialog(bool confirm)
             m_dialogTexts << dialog->findChild<QLabel*>("message")->text();
         }
         // Clicked like a user, through the X server, once the window manager
-        // has had time to place it (and again if a click came too early);
-        // the dialog's own loop takes it from there.
-        if (++*ticks % 8 != 3)
+        // has had time to place it, and again if a click came too early; the
+        // dialog's own loop takes it from there. A dialog that never takes
+        // the click is closed by hand, so the test fails instead of hanging.
+        ++*ticks;
+        if (*ticks > 200) {
+            qWarning() << "the dialog took no click:" << m_dialogTexts.last();
+            dialog->done(confirm ? 1 : 0);
             return;
+        }
+        if (*ticks % 16 != 4)
+            return;
+        *busy = true;
         m_x->moveTo(centreOf(button));
         m_x->click(1);
+        *busy = false;
     });
     poll->start();
 }
