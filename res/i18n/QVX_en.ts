@@ -4,6 +4,86 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>Unable to add, the character does not meet the add criteria</source>
+        <translation>Unable to add this key for mapping.</translation>
+    </message>
+    <message>
+        <source>Unable to add, the number of characters has reached the maximum</source>
+        <translation>Maximum number of key mappings has been reached.</translation>
+    </message>
+    <message>
+        <source>Some keys have been occupied. Adding roulette will delete these keys. Are you sure you want to add?</source>
+        <translation>Some keys have been occupied. Adding WASD Move will remove these keys. Are you sure you want to add?</translation>
+    </message>
+    <message>
+        <source>Mouse move</source>
+        <translation>Mouse Move</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Map Backpack</source>
+        <translation>Map/Bag</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Left mouse</source>
+        <translation>Mouse Left</translation>
+    </message>
+    <message>
+        <source>Right mouse</source>
+        <translation>Mouse Right</translation>
+    </message>
+    <message>
+        <source>WASD move</source>
+        <translation>WASD Move</translation>
+    </message>
+    <message>
+        <source>Name cannot be empty, please enter</source>
+        <translation>Name cannot be empty, please enter</translation>
+    </message>
+    <message>
+        <source>A file with the same name already exists. Please change the name</source>
+        <translation>A file with the same name already exists. Please rename</translation>
+    </message>
+    <message>
+        <source>Unable to save, maximum quantity reached</source>
+        <translation>Unable to save, maximum quantity reached</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes</source>
+        <translation>Do you want to save the changes</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Still close</source>
+        <translation>Still close</translation>
+    </message>
+    <message>
+        <source>Keyboard1</source>
+        <translation>Keyboard1</translation>
+    </message>
+    <message>
         <source>Solvane Studio:Main</source>
         <translation>Solvane Studio:Main</translation>
     </message>
@@ -193,6 +273,24 @@
     <message>
         <source>%1 failed</source>
         <translation>%1 failed</translation>
+    </message>
+</context>
+<context>
+    <name>KeyPopupWindow</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>KeybroadCardWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>CheckBox</source>
+        <translation>CheckBox</translation>
     </message>
 </context>
 </TS>

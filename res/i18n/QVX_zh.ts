@@ -4,6 +4,91 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>Unable to add, the character does not meet the add criteria</source>
+        <translation>无法添加，该字符不满足添加标准</translation>
+    </message>
+    <message>
+        <source>Unable to add, the number of characters has reached the maximum</source>
+        <translation>无法添加，字符数量已达最大值</translation>
+    </message>
+    <message>
+        <source>Some keys have been occupied. Adding roulette will delete these keys. Are you sure you want to add?</source>
+        <translation>部分按键已被占用，添加轮盘将删除这些按键，确定添加吗？</translation>
+    </message>
+    <message>
+        <source>Mouse move</source>
+        <translation>鼠标移动</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加按钮</translation>
+    </message>
+    <message>
+        <source>Map Backpack</source>
+        <translation>背包地图</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Left mouse</source>
+        <translation>鼠标左键</translation>
+    </message>
+    <message>
+        <source>Right mouse</source>
+        <translation>鼠标右键</translation>
+    </message>
+    <message>
+        <source>WASD move</source>
+        <translation>WASD 移动</translation>
+    </message>
+    <message>
+        <source>Name cannot be empty, please enter</source>
+        <translation>名称不能为空，请输入</translation>
+    </message>
+    <message>
+        <source>A file with the same name already exists. Please change the name</source>
+        <translation>已存在同名文件，请更改名称</translation>
+    </message>
+    <message>
+        <source>Unable to save, maximum quantity reached</source>
+        <translation>不能保存，已达到最大数量</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes</source>
+        <translation>是否保存修改？</translation>
+    </message>
+    <message>
+        <source>If you want to save the modified key position
+Need to rename and save as</source>
+        <translation>如果要保存已修改的键位, 需要重命名并另存为</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Still close</source>
+        <translation>仍旧关闭</translation>
+    </message>
+    <message>
+        <source>Keyboard1</source>
+        <translation>Keyboard1</translation>
+    </message>
+    <message>
         <source>Solvane Studio:Main</source>
         <translation>Solvane Studio:主界面</translation>
     </message>
@@ -193,6 +278,24 @@
     <message>
         <source>%1 failed</source>
         <translation>%1失败</translation>
+    </message>
+</context>
+<context>
+    <name>KeyPopupWindow</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>KeybroadCardWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>CheckBox</source>
+        <translation>CheckBox</translation>
     </message>
 </context>
 </TS>

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -102,6 +103,7 @@ private slots:
     void toolClose();
     void toolToggles();
     void toolSizeAndEnabledStates();
+    void translations();
 
 private:
     void loadMap(const QByteArray& json, const QString& name = QStringLiteral("K1"));
@@ -682,6 +684,34 @@ void TestKeyWidgets::toolSizeAndEnabledStates()
     QVERIFY(!preset.saveButton()->isEnabled());
     QVERIFY(!preset.deleteButton()->isEnabled());
     QVERIFY(preset.saveAsButton()->isEnabled());
+}
+
+void TestKeyWidgets::translations()
+{
+    loadMap(mapJson(""));
+    struct Row {
+        const char* file;
+        QString addButton, bagButton, wheelBox, presetQuestion, refused;
+    };
+    const Row rows[] = {
+        {":/i18n/QVX_en.qm", "Add", "Map/Bag", "WASD Move",
+         "If you want to save the modified key position\nNeed to rename and save as",
+         "Unable to add this key for mapping."},
+        {":/i18n/QVX_zh.qm", QString::fromUtf8("添加按钮"), QString::fromUtf8("背包地图"), QString::fromUtf8("WASD 移动"),
+         QString::fromUtf8("如果要保存已修改的键位, 需要重命名并另存为"), QString::fromUtf8("无法添加，该字符不满足添加标准")},
+    };
+    for (const Row& r : rows) {
+        QTranslator translator;
+        QVERIFY(translator.load(QString::fromLatin1(r.file)));
+        QCoreApplication::installTranslator(&translator);
+        KeyMapTool tool(m_surface.get(), m_map.get(), QPoint(600, 48));
+        QCOMPARE(tool.addButton()->text(), r.addButton);
+        QCOMPARE(tool.mapBackpackButton()->text(), r.bagButton);
+        QCOMPARE(tool.steerWheelBox()->text(), r.wheelBox);
+        QCOMPARE(QObject::tr("If you want to save the modified key position\nNeed to rename and save as"), r.presetQuestion);
+        QCOMPARE(QObject::tr("Unable to add, the character does not meet the add criteria"), r.refused);
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 QTEST_MAIN(TestKeyWidgets)

@@ -226,8 +226,7 @@ void KeyMapTool::onCloseClicked()
         return;
     }
     case KeyMapToolRules::Close::AskPreset: {
-        const QString text = QObject::tr("If you want to save the modified key position") + QLatin1Char('\n') +
-                             QObject::tr("Need to rename and save as");
+        const QString text = QObject::tr("If you want to save the modified key position\nNeed to rename and save as");
         const int answer = UserPrompt::ask(0, text, QObject::tr("Edit"), QObject::tr("Still close"));
         if (!self || isRetired())
             return;
