@@ -6,6 +6,11 @@
 // Built once more with AddressSanitizer and UndefinedBehaviorSanitizer
 // (tst_keymapfaults_asan): none of it may touch freed memory.
 #include "Controller.h"
+#include "Device.h"
+#include "FakePhone.h"
+#include "Server.h"
+#include "TestSupport.h"
+#include "VideoWindow.h"
 #include "DeviceInputConvertGame.h"
 #include "DeviceInputConvertNormal.h"
 #include "GamekeyContainerWidget.h"
@@ -109,6 +114,7 @@ private slots:
     void failedSave();
     void resizeWithUnsavedEdits();
     void deleteFromThePanel();
+    void phoneMessageDuringTheKeyQuestion();
 
 private:
     void openEditor(const QByteArray& json, const QString& name = QStringLiteral("K1"));
@@ -379,6 +385,79 @@ void TestKeyMapFaults::deleteFromThePanel()
     QVERIFY(!m_store->contains(kPkg));
     QTRY_VERIFY(!game && !editor && !panel);
     QVERIFY(qobject_cast<DeviceInputConvertNormal*>(m_rig->controller()->getConverter()));
+}
+
+void TestKeyMapFaults::phoneMessageDuringTheKeyQuestion()
+{
+    // A whole session this time: the phone (the simulator, wireless road)
+    // reports another game while the editor's question is open, and the
+    // session itself goes back to plain input.
+    VideoWindow::setFactory([](QWidget* parent) -> VideoWindow* {
+        auto* w = new FakeVideoWindow(false, parent);
+        w->setWindowFlags(Qt::Window);
+        w->resize(1200, 540);
+        return w;
+    });
+    KeybroadManage store;
+    Device::DeviceParams params;
+    params.isWireless = true;
+    params.serial = QString();
+    params.localPort = TestSupport::freeLocalPort();
+    FakePhoneConfig c;
+    c.road = FakePhoneConfig::Road::Wireless;
+    c.port = params.localPort;
+    c.audio = FakePhoneConfig::Audio::None;
+    c.sendVideo = false;
+    c.heartbeatMs = 1000;
+    FakePhone phone(c);
+    QVERIFY(phone.start());
+    QWidget frame;
+    auto device = std::make_unique<Device>(params, &frame);
+    device->setKeybroadManage(&store);
+    QVERIFY(QTest::qWaitFor([&] {
+        Server* server = device->findChild<Server*>();
+        return server && server->isListening();
+    }, 10000));
+    phone.connectNow();
+    QVERIFY(phone.waitForSession());
+    QTRY_VERIFY(device->getController() && device->getController()->getControlSocket());
+    auto* window = qobject_cast<FakeVideoWindow*>(device->getVideoForm());
+    QVERIFY(window);
+    window->show();
+    window->setPicture(QRect(0, 0, 1200, 540), QSize(2400, 1080), Qt::darkBlue);
+    auto* keys = qobject_cast<GamekeyContainerWidget*>(device->getKeyContainer());
+    QVERIFY(keys);
+    window->setOverlay(keys);
+    phone.sendPackage(kPkg, "main", true, false);
+    QTRY_COMPARE(device->getPackageInfo().packageName, kPkg);
+    QVERIFY(writeMap(kPkg, "K1", mapJson(click("Key_F", 0.2, 0.2))));
+    device->loadKeyMap(kPkg, "K1", true, device.get(), false, false);
+    QPointer<VFrameLayout> editor = keys->frameLayout();
+    QVERIFY(editor && editor->isEditMode());
+    clickOn(editor->keyMapTool()->addButton());
+    QPointer<KeyFrame> added = editor->keyFrames().last();
+    QPointer<DeivceInputConvertBase> game = device->getController()->getConverter();
+    QVERIFY(qobject_cast<DeviceInputConvertGame*>(game));
+    m_prompts->whileOpen = [&] {
+        phone.sendPackage("com.example.other", "main", true, false);
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!game && !editor)
+                loop.quit();
+        });
+        poll.start(10);
+        loop.exec();
+    };
+    keyTo(added, Qt::Key_F);
+    QCOMPARE(m_prompts->asked, QStringList{"0:Do you want to add the same key?"});
+    QVERIFY(!game && !editor && !added);
+    QCOMPARE(device->getPackageInfo().packageName, QString("com.example.other"));
+    QVERIFY(qobject_cast<DeviceInputConvertNormal*>(device->getController()->getConverter()));
+    QCOMPARE(filePos("K1", "Key_F"), QPointF(0.2, 0.2));
+    device.reset();
+    VideoWindow::setFactory(nullptr);
 }
 
 QTEST_MAIN(TestKeyMapFaults)
