@@ -712,6 +712,8 @@ void TestKeyEditor::overlayKeepsOneSurface()
     first.init(kPkg, "K1", nullptr, false);
     second.init(kPkg, "K2", nullptr, false);
     overlay.showFrameLayout(&first);
+    // The setting's key opacity until the session sets one.
+    QCOMPARE(overlay.frameLayout()->opacity(), 0.8f);
     overlay.toEditMode();
     QVERIFY(overlay.isEditMode());
     overlay.showFrameLayout(&second);

@@ -133,7 +133,8 @@ void TestKeyOverlayX11::pictureStaysVisible()
     QVERIFY2(near(open, kPicture, 6), qPrintable(describe(open)));
     // The cap at (300, 270): dark in its middle, the picture around it.
     const QColor capFace = meanColour(normal, onScreen(QRect(296, 270, 8, 8)));
-    QVERIFY2(capFace.blue() < kPicture.blue() - 40, qPrintable(describe(capFace)));
+    // (at the setting's key opacity, 80 %)
+    QVERIFY2(capFace.blue() < kPicture.blue() - 25, qPrintable(describe(capFace)));
     const QColor beside = meanColour(normal, onScreen(QRect(360, 260, 20, 20)));
     QVERIFY2(near(beside, kPicture, 6), qPrintable(describe(beside)));
     // The wheel stays drawn in normal mode.

@@ -28,7 +28,6 @@ GamekeyContainerWidget::GamekeyContainerWidget(QWidget* parent)
     setMouseTracking(true);
     setStyleSheet(QStringLiteral("background-color: rgba(0, 0, ff, 20)"));
     setAcceptDrops(true);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 GamekeyContainerWidget::~GamekeyContainerWidget()
@@ -106,7 +105,10 @@ void GamekeyContainerWidget::showFrameLayout(KeyMap* keyMap)
     if (!m_frameLayout) {
         m_frameLayout = new VFrameLayout(keyMap, this);
         m_frameLayout->setMouseTracking(true);
-        m_frameLayout->setOpacity(m_opacity);
+        // The key opacity the session set; until it sets one, the surface
+        // keeps the setting's.
+        if (m_opacitySet)
+            m_frameLayout->setOpacity(m_opacity);
         // Until the video window lays it over the picture.
         m_frameLayout->setGeometry(rect());
     } else {
@@ -140,6 +142,7 @@ void GamekeyContainerWidget::toNormalMode()
 void GamekeyContainerWidget::setFrameLayoutOpacity(float opacity)
 {
     m_opacity = opacity;
+    m_opacitySet = true;
     if (m_frameLayout)
         m_frameLayout->setOpacity(opacity);
 }

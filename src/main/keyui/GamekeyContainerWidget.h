@@ -83,4 +83,5 @@ private:
     QPointer<QWidget> m_videoForm;
     QPoint m_dragOffset;
     float m_opacity = 1.0f;
+    bool m_opacitySet = false;
 };
