@@ -1,4 +1,5 @@
 #include "FeatureCheck.h"
+#include "FlatJson.h"
 #include "FoundationLog.h"
 
 #include "SettingConfig.h"
@@ -44,8 +45,14 @@ void FeatureCheck::analysisMessage(QString& json,
                                    std::function<void(const QString&)> onResult,
                                    std::function<void(const QString&)> onMissing)
 {
+    const QByteArray text = json.toUtf8();
+    if (!FlatJson::isFlatObject(text)) {
+        qCWarning(lcFoundation) << QString("FeatureCheck analysisMessage json error: %1")
+                                       .arg(QStringLiteral("not a flat object of texts"));
+        return;
+    }
     QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
     if (err.error != QJsonParseError::NoError) {
         qCWarning(lcFoundation) << QString("FeatureCheck analysisMessage json error: %1").arg(err.errorString());
         return;

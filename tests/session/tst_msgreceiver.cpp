@@ -47,6 +47,8 @@ private slots:
     void stateReport_data();
     void stateReport();
     void stateReportNotJson();
+    void stateReportNestedIsRefused_data();
+    void stateReportNestedIsRefused();
     void capabilityReportRelayed();
     void watchdog();
     void watchdogIdleWithoutBeat();
@@ -358,6 +360,36 @@ void TestMsgReceiver::stateReportNotJson()
     QString text = "not json";
     m_receiver->analysisMessage(text);
     QVERIFY(!c->isSmallMirror);
+}
+
+void TestMsgReceiver::stateReportNestedIsRefused_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("flat") << R"({"smallMirrorStatus":"1"})" << true;
+    QTest::newRow("empty values are harmless")
+        << R"({"smallMirrorStatus":"1","a":{},"b":[ ]})" << true;
+    QTest::newRow("brackets inside texts") << R"({"smallMirrorStatus":"1","t":"{[\"}"})" << true;
+    QTest::newRow("nested object") << R"({"smallMirrorStatus":"1","a":{"b":1}})" << false;
+    QTest::newRow("repeated nested keys") << R"({"a":{"b":1},"a":{"b":1},"smallMirrorStatus":"1"})" << false;
+    QTest::newRow("nested array") << R"({"smallMirrorStatus":"1","a":["x"]})" << false;
+    QTest::newRow("top-level array") << R"([{"smallMirrorStatus":"1"}])" << false;
+}
+
+// Values from the phone are texts; a report that nests objects or arrays is
+// refused whole before it is parsed (Qt's parser loses memory on repeated
+// keys that hold them, and a phone could repeat them in every report).
+void TestMsgReceiver::stateReportNestedIsRefused()
+{
+    QFETCH(QString, json);
+    QFETCH(bool, applied);
+    SettingConfig* c = SettingConfig::getInstance();
+    c->isSmallMirror = false;
+    if (!applied)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("analysisMessage json error: not a flat object of texts,message is "));
+    m_receiver->analysisMessage(json);
+    QCOMPARE(bool(c->isSmallMirror), applied);
 }
 
 void TestMsgReceiver::capabilityReportRelayed()

@@ -3,6 +3,7 @@
 
 #include "DeviceMsg.h"
 #include "FeatureCheck.h"
+#include "FlatJson.h"
 #include "SessionGlobals.h"
 #include "SettingConfig.h"
 
@@ -253,8 +254,14 @@ void MsgReceiver::checkDelayBegin()
 
 void MsgReceiver::analysisMessage(QString& json)
 {
+    const QByteArray text = json.toUtf8();
+    if (!FlatJson::isFlatObject(text)) {
+        qCWarning(lcSession) << QString("analysisMessage json error: %1,message is %2")
+                                    .arg(QStringLiteral("not a flat object of texts"), json);
+        return;
+    }
     QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
     if (err.error != QJsonParseError::NoError) {
         qCWarning(lcSession) << QString("analysisMessage json error: %1,message is %2").arg(err.errorString(), json);
         return;
