@@ -93,6 +93,15 @@ bool isMappableButton(int value)
            value == Qt::BackButton || value == Qt::ForwardButton;
 }
 
+// A bindable key of the table as the node records it: a mouse button (the
+// middle one is the switch key, never bound) or a keyboard key.
+KeyMap::ActionType actionTypeOf(int key)
+{
+    const bool mouse = key == Qt::LeftButton || key == Qt::RightButton || key == Qt::BackButton ||
+                       key == Qt::ForwardButton;
+    return mouse ? KeyMap::AT_MOUSE : KeyMap::AT_KEY;
+}
+
 QByteArray defaultMapJson()
 {
     QJsonObject root;
@@ -350,11 +359,9 @@ KeyMap::Result KeyMap::addClickNode(int key, double x, double y, bool switchMap)
 
     KeyMapNode* node = getKeyMapNodeByKey(key);
     if (node->type == KMT_INVALID) {
-        const bool mouse = key == Qt::LeftButton || key == Qt::RightButton || key == Qt::BackButton ||
-                           key == Qt::ForwardButton;
         auto* added = new KeyMapNode;
         added->type = KMT_CLICK;
-        added->keyNode = KeyNode(mouse ? AT_MOUSE : AT_KEY, key, QPointF(x, y));
+        added->keyNode = KeyNode(actionTypeOf(key), key, QPointF(x, y));
         added->switchMap = switchMap;
         m_keyMapNodes.append(added);
         insertKey(added->keyNode, added);
@@ -430,9 +437,7 @@ KeyMap::Result KeyMap::rekeyNode(KeyMapNode* node, int key)
         return {Result::FAIL_ALREADY_EXIST, -1};
     }
     removeKey(node->keyNode, node);
-    const bool mouse = key == Qt::LeftButton || key == Qt::RightButton || key == Qt::BackButton ||
-                       key == Qt::ForwardButton;
-    node->keyNode.type = mouse ? AT_MOUSE : AT_KEY;
+    node->keyNode.type = actionTypeOf(key);
     node->keyNode.key = key;
     insertKey(node->keyNode, node);
     return {Result::SUCCESS_NEW_KEY, 0};
