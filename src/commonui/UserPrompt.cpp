@@ -14,9 +14,18 @@ void UserPrompt::setHandler(Handler h) { handler() = std::move(h); }
 
 int UserPrompt::ask(int type, const QString& text)
 {
+    return ask(type, text, QString(), QString());
+}
+
+int UserPrompt::ask(int type, const QString& text, const QString& confirmText, const QString& cancelText)
+{
     if (handler())
         return handler()(type, text);
     VAlarmDialog dialog(type, nullptr);
     dialog.setMessage(text);
+    if (!confirmText.isEmpty())
+        dialog.setConfirmText(confirmText);
+    if (!cancelText.isEmpty())
+        dialog.setCancelText(cancelText);
     return dialog.exec();
 }

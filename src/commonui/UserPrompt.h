@@ -20,4 +20,7 @@ public:
     // An empty handler brings the dialog back.
     static void setHandler(Handler handler);
     static int ask(int type, const QString& text);
+    // The same with the buttons' own texts (an empty text keeps the
+    // dialog's); an installed answerer sees type and text only.
+    static int ask(int type, const QString& text, const QString& confirmText, const QString& cancelText);
 };

@@ -75,7 +75,7 @@ public:
     // ---- the window's own operations
     // Lays the session's key-map overlay over the video; `reason` names the
     // caller for the log.
-    void updateKeyboardGeometry(QString reason);
+    void updateKeyboardGeometry(QString reason) override;
     void hideMouseCursor(bool hide);
     // The available area of the screen that holds the window.
     QRect getScreenRect() const;
@@ -88,16 +88,16 @@ public:
     // The key-map overlay lies over the picture and passes on everything it
     // receives; the main window passes on its key presses and releases.
     // Positions are in this window's coordinates.
-    void forwardMousePressEvent(QMouseEvent* event) { mousePressEvent(event); }
-    void forwardMouseReleaseEvent(QMouseEvent* event) { mouseReleaseEvent(event); }
-    void forwardMouseDoubleClickEvent(QMouseEvent* event) { mouseDoubleClickEvent(event); }
-    void forwardMouseMoveEvent(QMouseEvent* event) { mouseMoveEvent(event); }
-    void forwardWheelEvent(QWheelEvent* event) { wheelEvent(event); }
-    void forwardKeyPressEvent(QKeyEvent* event) { keyPressEvent(event); }
-    void forwardKeyReleaseEvent(QKeyEvent* event) { keyReleaseEvent(event); }
-    void forwardFocusOutEvent(QFocusEvent* event) { focusOutEvent(event); }
-    void forwardInputMethodEvent(QInputMethodEvent* event) { inputMethodEvent(event); }
-    void forwardDropEvent(QDropEvent* event) { dropEvent(event); }
+    void forwardMousePressEvent(QMouseEvent* event) override { mousePressEvent(event); }
+    void forwardMouseReleaseEvent(QMouseEvent* event) override { mouseReleaseEvent(event); }
+    void forwardMouseDoubleClickEvent(QMouseEvent* event) override { mouseDoubleClickEvent(event); }
+    void forwardMouseMoveEvent(QMouseEvent* event) override { mouseMoveEvent(event); }
+    void forwardWheelEvent(QWheelEvent* event) override { wheelEvent(event); }
+    void forwardKeyPressEvent(QKeyEvent* event) override { keyPressEvent(event); }
+    void forwardKeyReleaseEvent(QKeyEvent* event) override { keyReleaseEvent(event); }
+    void forwardFocusOutEvent(QFocusEvent* event) override { focusOutEvent(event); }
+    void forwardInputMethodEvent(QInputMethodEvent* event) override { inputMethodEvent(event); }
+    void forwardDropEvent(QDropEvent* event) override { dropEvent(event); }
 
 signals:
     void onFullScreenChange(bool fullScreen);
@@ -114,7 +114,7 @@ public slots:
     void keyPopupHide();
     void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void showToolBar(bool show = false, bool bottom = true);
+    void showToolBar(bool show = false, bool bottom = true) override;
     void setKeyBoardVisible(bool isVisible);
     bool isKeyBoardVisible();
 

@@ -17,7 +17,12 @@
 
 struct AVFrame;
 class Device;
+class QDropEvent;
+class QFocusEvent;
+class QInputMethodEvent;
+class QKeyEvent;
 class QMouseEvent;
+class QWheelEvent;
 class VideoRender;
 
 class VideoWindow : public QWidget
@@ -52,6 +57,28 @@ public:
     virtual void switchExpandingWindow() = 0;
     // The renderer, for the recorder's grabbed pictures; null when none.
     virtual VideoRender* renderWidget() const = 0;
+
+    // What the key-map overlay lying over the window calls. Until a window
+    // overrides them they do nothing.
+    // Input the overlay received, handed on as if it had arrived at the
+    // window itself: positions are in the window's own coordinates (the
+    // overlay covers it exactly). The event stays the overlay's; the window
+    // must not change it.
+    virtual void forwardMousePressEvent(QMouseEvent* event);
+    virtual void forwardMouseReleaseEvent(QMouseEvent* event);
+    virtual void forwardMouseDoubleClickEvent(QMouseEvent* event);
+    virtual void forwardMouseMoveEvent(QMouseEvent* event);
+    virtual void forwardWheelEvent(QWheelEvent* event);
+    virtual void forwardKeyPressEvent(QKeyEvent* event);
+    virtual void forwardKeyReleaseEvent(QKeyEvent* event);
+    virtual void forwardFocusOutEvent(QFocusEvent* event);
+    virtual void forwardInputMethodEvent(QInputMethodEvent* event);
+    virtual void forwardDropEvent(QDropEvent* event);
+    // Lays the session's overlay over the window again, its key-map surface
+    // over the picture; `reason` names the caller for the log.
+    virtual void updateKeyboardGeometry(QString reason);
+    // Shows or hides the full-screen tool bar (at the bottom or the top).
+    virtual void showToolBar(bool show = false, bool bottom = true);
 
 public slots:
     // The main window's drags, forwarded through the session.

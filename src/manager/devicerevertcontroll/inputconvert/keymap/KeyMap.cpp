@@ -93,6 +93,15 @@ bool isMappableButton(int value)
            value == Qt::BackButton || value == Qt::ForwardButton;
 }
 
+// A bindable key of the table as the node records it: a mouse button (the
+// middle one is the switch key, never bound) or a keyboard key.
+KeyMap::ActionType actionTypeOf(int key)
+{
+    const bool mouse = key == Qt::LeftButton || key == Qt::RightButton || key == Qt::BackButton ||
+                       key == Qt::ForwardButton;
+    return mouse ? KeyMap::AT_MOUSE : KeyMap::AT_KEY;
+}
+
 QByteArray defaultMapJson()
 {
     QJsonObject root;
@@ -241,6 +250,7 @@ void KeyMap::initKeyNames(QMap<int, QString>& names)
 
 void KeyMap::clearNodes()
 {
+    ++m_generation;
     qDeleteAll(m_keyMapNodes);
     m_keyMapNodes.clear();
     m_keyNodeHash.clear();
@@ -349,11 +359,9 @@ KeyMap::Result KeyMap::addClickNode(int key, double x, double y, bool switchMap)
 
     KeyMapNode* node = getKeyMapNodeByKey(key);
     if (node->type == KMT_INVALID) {
-        const bool mouse = key == Qt::LeftButton || key == Qt::RightButton || key == Qt::BackButton ||
-                           key == Qt::ForwardButton;
         auto* added = new KeyMapNode;
         added->type = KMT_CLICK;
-        added->keyNode = KeyNode(mouse ? AT_MOUSE : AT_KEY, key, QPointF(x, y));
+        added->keyNode = KeyNode(actionTypeOf(key), key, QPointF(x, y));
         added->switchMap = switchMap;
         m_keyMapNodes.append(added);
         insertKey(added->keyNode, added);
@@ -365,8 +373,11 @@ KeyMap::Result KeyMap::addClickNode(int key, double x, double y, bool switchMap)
     // after each, nothing from before is used unchecked.
     QPointer<KeyMap> self(this);
     if (node->type == KMT_CLICK && node->keyNode.posCount < kMaxPositions) {
+        const quint64 generation = m_generation;
         const int answer = UserPrompt::ask(0, QObject::tr("Do you want to add the same key?"));
-        if (!self)
+        // Gone, or read again (Reset, close): the question was about nodes
+        // that are no more, so nothing is added to the new ones.
+        if (!self || m_generation != generation)
             return {Result::FAIL_OTHER, -1};
         if (answer != 1)
             return {Result::FAIL_ALREADY_EXIST, -1};
@@ -396,6 +407,9 @@ KeyMap::Result KeyMap::addClickNode(int key, double x, double y, bool switchMap)
 KeyMap::Result KeyMap::modifyMapNodeKey(int key, double x, double y, int oldKey, int index, bool switchMap)
 {
     qCDebug(lcKeyMap) << " modifyMapNodeKey ";
+    KeyMapNode* old = getKeyMapNodeByKey(oldKey);
+    if (old->type == KMT_CLICK_TWICE || old->type == KMT_CLICK_MULTI || old->type == KMT_DRAG)
+        return rekeyNode(old, key);
     QPointer<KeyMap> self(this);
     const Result r = addClickNode(key, x, y, switchMap);
     if (!self)
@@ -403,6 +417,30 @@ KeyMap::Result KeyMap::modifyMapNodeKey(int key, double x, double y, int oldKey,
     if (r.code == Result::SUCCESS_NEW_KEY || r.code == Result::SUCCESS_SAME_KEY)
         removeMapNode(oldKey, index);
     return r;
+}
+
+KeyMap::Result KeyMap::rekeyNode(KeyMapNode* node, int key)
+{
+    // A double tap, timed taps or a drag stays what it is under its new
+    // key: only the key changes, never its kind, places or times.
+    if (key == Qt::Key_QuoteLeft || key == Qt::MiddleButton || !keyNames().contains(key))
+        return {Result::FAIL_ILLEGAL_KEY, -1};
+    const KeyMapNode* taken = getKeyMapNodeByKey(key);
+    if (taken == node)
+        return {Result::FAIL_OTHER, -1};
+    if (taken->type == KMT_STEER_WHEEL) {
+        UserPrompt::ask(1, QObject::tr("This button has been occupied by the roulette. Please use other buttons or delete the roulette"));
+        return {Result::FAIL_STEER_WHEEL, -1};
+    }
+    if (taken->type != KMT_INVALID) {
+        qCDebug(lcKeyMap) << "rekeyNode: the key is bound already:" << keyName(key);
+        return {Result::FAIL_ALREADY_EXIST, -1};
+    }
+    removeKey(node->keyNode, node);
+    node->keyNode.type = actionTypeOf(key);
+    node->keyNode.key = key;
+    insertKey(node->keyNode, node);
+    return {Result::SUCCESS_NEW_KEY, 0};
 }
 
 bool KeyMap::removeMapNode(int key, int index)
@@ -496,6 +534,13 @@ bool KeyMap::removeMouseMoveMap()
 void KeyMap::updateClickPos(int key, double x, double y, int index)
 {
     KeyMapNode* node = getKeyMapNodeByKey(key);
+    // The cap of a double tap stands for its place, the cap of a drag for
+    // where it starts: a moved cap moves that.
+    if ((node->type == KMT_CLICK_TWICE || node->type == KMT_DRAG) && index == 0) {
+        node->keyNode.pos = QPointF(x, y);
+        node->keyNode.posArray[0].pos = node->keyNode.pos;
+        return;
+    }
     if (node->type != KMT_CLICK || index < 0 || index >= kMaxPositions)
         return;
     PosNode& slot = node->keyNode.posArray[index];

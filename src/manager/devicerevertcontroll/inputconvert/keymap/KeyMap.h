@@ -122,6 +122,8 @@ public:
 
     // Edits (the editor).
     Result addClickNode(int key, double x, double y, bool switchMap);
+    // The position of oldKey's slot `index` goes to `key`; the node of a
+    // double tap, timed taps or drag keeps everything but its key.
     Result modifyMapNodeKey(int key, double x, double y, int oldKey, int index, bool switchMap);
     // Clears one position of a click key; true when the node went with it.
     bool removeMapNode(int key, int index);
@@ -129,6 +131,8 @@ public:
     bool removeSteerWheel();
     Result addMouseMoveMap();
     bool removeMouseMoveMap();
+    // A click key's slot; for a double tap or a drag (index 0) its place or
+    // start.
     void updateClickPos(int key, double x, double y, int index);
     void updateMouseMovePos(double x, double y);
     void updateSteerWheel(double x, double y, double offset);
@@ -193,6 +197,8 @@ private:
 
     void clearNodes();
     void removeNodeAt(int index);
+    // The key of a node that is not a click node, changed in place.
+    Result rekeyNode(KeyMapNode* node, int key);
     void fillLookupTables();
     void insertKey(const KeyNode& keyNode, KeyMapNode* node);
     void removeKey(const KeyNode& keyNode, KeyMapNode* node);
@@ -230,6 +236,9 @@ private:
     QMultiHash<int, KeyMapNode*> m_keyNodeHash;
     QMultiHash<int, KeyMapNode*> m_mouseNodeHash;
     MouseControlDialog* m_mouseControlDialog = nullptr;
+    // Counts the times every node was dropped (a load), so an edit that
+    // waited on a question can tell it is about nodes that are gone.
+    quint64 m_generation = 0;
 
     // Folders of the loaded map; empty until a file was read or written.
     QString m_userFolder;
