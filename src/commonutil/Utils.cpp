@@ -54,8 +54,44 @@ const QStringList& adbProcessNames()
 }
 
 QMutex gCpuProbeMutex;
+QMutex gScreenProbeMutex;
+QMutex gAdapterProbeMutex;
 
 } // namespace
+
+Utils::ScreenSizeProbe& Utils::screenSizeProbe()
+{
+    static ScreenSizeProbe probe;
+    return probe;
+}
+
+void Utils::setScreenSizeProbe(ScreenSizeProbe probe)
+{
+    QMutexLocker lock(&gScreenProbeMutex);
+    screenSizeProbe() = std::move(probe);
+}
+
+Utils::GraphicsAdapterProbe& Utils::graphicsAdapterProbe()
+{
+    static GraphicsAdapterProbe probe;
+    return probe;
+}
+
+void Utils::setGraphicsAdapterProbe(GraphicsAdapterProbe probe)
+{
+    QMutexLocker lock(&gAdapterProbeMutex);
+    graphicsAdapterProbe() = std::move(probe);
+}
+
+QList<PciGraphicsAdapters::Adapter> Utils::graphicsAdapters()
+{
+    GraphicsAdapterProbe probe;
+    {
+        QMutexLocker lock(&gAdapterProbeMutex);
+        probe = graphicsAdapterProbe();
+    }
+    return probe ? probe() : PciGraphicsAdapters().adapters();
+}
 
 Utils::CpuCountProbe& Utils::cpuCountProbe()
 {
@@ -421,7 +457,7 @@ QString Utils::joinAdapterDescriptions(const QStringList& descriptions)
 QString Utils::dCard()
 {
     QStringList descriptions;
-    const QList<PciGraphicsAdapters::Adapter> adapters = PciGraphicsAdapters().adapters();
+    const QList<PciGraphicsAdapters::Adapter> adapters = graphicsAdapters();
     for (const PciGraphicsAdapters::Adapter& adapter : adapters) {
         qCDebug(lcFoundation) << "Utils dCard:" << adapter.description;
         descriptions.append(adapter.description);
@@ -446,7 +482,12 @@ bool Utils::hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& 
 
 bool Utils::hasGpuVendor(int index)
 {
-    return index == 1 && hasHardwareEncoderVendor(PciGraphicsAdapters().adapters());
+    return index == 1 && hasHardwareEncoderAdapter();
+}
+
+bool Utils::hasHardwareEncoderAdapter()
+{
+    return hasHardwareEncoderVendor(graphicsAdapters());
 }
 
 QString Utils::formatMemorySize(qint64 totalBytes)
@@ -475,6 +516,13 @@ QString Utils::getOsInfo()
 
 QSize Utils::getScreenSize()
 {
+    ScreenSizeProbe probe;
+    {
+        QMutexLocker lock(&gScreenProbeMutex);
+        probe = screenSizeProbe();
+    }
+    if (probe)
+        return probe();
     return WindowDeviceInfo().getScreenSize();
 }
 
