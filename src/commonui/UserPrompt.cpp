@@ -18,5 +18,8 @@ int UserPrompt::ask(int type, const QString& text)
         return handler()(type, text);
     VAlarmDialog dialog(type, nullptr);
     dialog.setMessage(text);
+    // In the middle of the screen, where the window that asks usually is,
+    // rather than wherever a window manager puts a window without a place.
+    dialog.moveCenter();
     return dialog.exec();
 }
