@@ -465,16 +465,24 @@ QString Utils::dCard()
     return joinAdapterDescriptions(descriptions);
 }
 
-bool Utils::hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& adapters)
+bool Utils::isNvidiaAdapter(const PciGraphicsAdapters::Adapter& adapter)
+{
+    constexpr quint16 kNvidia = 0x10de;
+    return adapter.vendorId == kNvidia || adapter.description.contains(QLatin1String("NVIDIA"), Qt::CaseInsensitive);
+}
+
+bool Utils::isIntelAdapter(const PciGraphicsAdapters::Adapter& adapter)
 {
     // Linux names read "Intel Corporation ...", never "Intel(R)", so the
-    // vendor ids decide as well as the names.
-    constexpr quint16 kNvidia = 0x10de;
+    // vendor id decides as well as the name.
     constexpr quint16 kIntel = 0x8086;
+    return adapter.vendorId == kIntel || adapter.description.contains(QLatin1String("Intel"), Qt::CaseInsensitive);
+}
+
+bool Utils::hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& adapters)
+{
     for (const PciGraphicsAdapters::Adapter& adapter : adapters) {
-        if (adapter.vendorId == kNvidia || adapter.vendorId == kIntel
-            || adapter.description.contains(QLatin1String("NVIDIA"), Qt::CaseInsensitive)
-            || adapter.description.contains(QLatin1String("Intel"), Qt::CaseInsensitive))
+        if (isNvidiaAdapter(adapter) || isIntelAdapter(adapter))
             return true;
     }
     return false;

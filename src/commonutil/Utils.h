@@ -143,6 +143,10 @@ public:
     static bool isSixtyFourBitArchitecture(const QString& cpuArchitecture);
     static QString joinAdapterDescriptions(const QStringList& descriptions);
     static bool hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& adapters);
+    // The vendor rule of hasHardwareEncoderVendor, one vendor at a time: the
+    // PCI vendor id, or the vendor's name in the description.
+    static bool isNvidiaAdapter(const PciGraphicsAdapters::Adapter& adapter);
+    static bool isIntelAdapter(const PciGraphicsAdapters::Adapter& adapter);
     static float diagonalInches(int widthPx, int heightPx, int dpiX, int dpiY);
     // Adds titles not yet held; returns how many were added. Takes the lock.
     static int addWindowTitles(const QStringList& titles);

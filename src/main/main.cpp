@@ -4,6 +4,7 @@
 #include "KeyMappingSetup.h"
 #include "LogHandler.h"
 #include "SettingConfig.h"
+#include "VideoLogoPath.h"
 #include "WindowDeviceInfo.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     // the executable.
     QCoreApplication::setApplicationName(QStringLiteral("SolvaneStudio"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QVX_VERSION));
+    initVideoLogoPath();
 
     initGamePackageList();
     installLogMessageHandler();

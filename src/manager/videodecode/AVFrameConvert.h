@@ -12,6 +12,9 @@ public:
 
     void setSrcFrameInfo(int width, int height, AVPixelFormat format);
     void setDstFrameInfo(int width, int height, AVPixelFormat format);
+    // The source's samples span the full 0..255 range though its pixel
+    // format does not say so (a yuv420p frame tagged AVCOL_RANGE_JPEG).
+    void setSrcFullRange(bool fullRange);
     // Keeps an existing scaler whatever the sizes are now: call deInit first
     // to change them.
     bool init();
@@ -22,6 +25,7 @@ private:
     int m_srcWidth = 0;
     int m_srcHeight = 0;
     AVPixelFormat m_srcFormat = AV_PIX_FMT_NONE;
+    bool m_srcFullRange = false;
     int m_dstWidth = 0;
     int m_dstHeight = 0;
     AVPixelFormat m_dstFormat = AV_PIX_FMT_NONE;

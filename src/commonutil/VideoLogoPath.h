@@ -1,0 +1,17 @@
+#pragma once
+// The recording watermark file, <AppData>/QVX/video_logo.png: written by the
+// settings dialog when the watermark is switched on (and by the recorder when
+// it is missing), removed when it is switched off, overlaid by the recorder.
+//
+// Thread: initVideoLogoPath() on the GUI thread (start-up, and the recorder's
+// open as a fallback); readers on the GUI thread.
+// Ownership: process-wide value.
+
+#include <QString>
+
+// Empty until initVideoLogoPath() has run.
+extern QString gVideoLogoPath;
+
+// Fills gVideoLogoPath from the application data location, once: it needs
+// the application's name, so it runs after start-up has set it.
+void initVideoLogoPath();
