@@ -12,6 +12,7 @@
 #include "SettingType.h"
 #include "SolvaneSettingDialog.h"
 #include "Utils.h"
+#include "VideoLogoPath.h"
 #include "VSliderBar.h"
 #include "WindowDeviceInfo.h"
 
@@ -109,6 +110,8 @@ private slots:
     void encoderRowFollowsAdapter();
     void pageHeights();
     void englishTexts();
+    void watermark_data();
+    void watermark();
     void recordFolderTyped();
     void folderChooserOverDialog();
     void slidersDragged();
@@ -1049,6 +1052,54 @@ void TestSettingsDialog::englishTexts()
                  qPrintable(QString("slider at y %1, column height %2").arg(onPage.y()).arg(column.height())));
         QCOMPARE(slider->size(), QSize(300, 30));
     }
+}
+
+void TestSettingsDialog::watermark_data()
+{
+    QTest::addColumn<int>("english");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("Chinese interface") << 0 << ":/image/window/video_logo.png";
+    QTest::newRow("English interface") << 1 << ":/image/window/video_logo_internal.png";
+}
+
+void TestSettingsDialog::watermark()
+{
+    QFETCH(int, english);
+    QFETCH(QString, picture);
+    initVideoLogoPath();
+    QFile::remove(gVideoLogoPath);
+    cfg()->isEnglish = english;
+    cfg()->setRecordLogo(false);
+    open(false, false);
+    clickButton("recordSettingButton");
+    clickOption("logoRecordOn");
+    QCOMPARE(stored("record_logo").toBool(), true);
+    QFile resource(picture);
+    QVERIFY(resource.open(QIODevice::ReadOnly));
+    QFile copy(gVideoLogoPath);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), resource.readAll());
+    copy.close();
+    // The copy of a compiled-in picture is the owner's to change.
+    const QFile::Permissions p = QFile::permissions(gVideoLogoPath);
+    QVERIFY(p & QFile::ReadOwner);
+    QVERIFY(p & QFile::WriteOwner);
+    // A file already there is kept.
+    QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write("mine");
+    copy.close();
+    clickOption("logoRecordOn");
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("mine"));
+    copy.close();
+    // Off removes it, read-only or not.
+    QVERIFY(QFile::setPermissions(gVideoLogoPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    clickOption("logoRecordOff");
+    QCOMPARE(stored("record_logo").toBool(), false);
+    QVERIFY(!QFile::exists(gVideoLogoPath));
+    // Off again with no file: nothing to do.
+    clickOption("logoRecordOff");
+    QVERIFY(!QFile::exists(gVideoLogoPath));
 }
 
 void TestSettingsDialog::recordFolderTyped()

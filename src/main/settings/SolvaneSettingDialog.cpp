@@ -6,6 +6,7 @@
 #include "UserPrompt.h"
 #include "Utils.h"
 #include "VSliderBar.h"
+#include "VideoLogoPath.h"
 #include "VideoWindow.h"
 #include "WindowDeviceInfo.h"
 
@@ -650,12 +651,18 @@ void SolvaneSettingDialog::on_filePathSave_clicked()
 
 void SolvaneSettingDialog::on_logoRecordOn_clicked()
 {
-    SettingConfig::getInstance()->setRecordLogo(true);
+    SettingConfig* cfg = SettingConfig::getInstance();
+    cfg->setRecordLogo(true);
+    // A file already there is kept; a failed copy is retried by the
+    // recorder when a recording starts.
+    installVideoLogo(cfg->isEnglish != 0);
 }
 
 void SolvaneSettingDialog::on_logoRecordOff_clicked()
 {
     SettingConfig::getInstance()->setRecordLogo(false);
+    if (removeVideoLogo())
+        qCDebug(lcUi) << "Remove wartermark success.";
 }
 
 // ---- version page, navigation, frame ---------------------------------------

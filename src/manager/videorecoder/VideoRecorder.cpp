@@ -1322,15 +1322,9 @@ void VideoRecorder::initRecordLogo()
     m_isRecordLogo = config()->getRecordLogo();
     if (!m_isRecordLogo)
         return;
-    initVideoLogoPath();
-    const QString path = gVideoLogoPath;
-    if (!QFile::exists(path)) {
-        const QString resource = config()->isEnglish.load() != 0 ? QStringLiteral(":/image/window/video_logo_internal.png")
-                                                                 : QStringLiteral(":/image/window/video_logo.png");
-        if (!QFile::copy(resource, path)) {
-            qCDebug(lcMedia).noquote() << "Init record wartmark failed!!!Path is " + path;
-            m_isRecordLogo = false;
-        }
+    if (!installVideoLogo(config()->isEnglish.load() != 0)) {
+        qCDebug(lcMedia).noquote() << "Init record wartmark failed!!!Path is " + gVideoLogoPath;
+        m_isRecordLogo = false;
     }
-    m_logoPath = RecordFilterText::quoteFilterPath(path);
+    m_logoPath = RecordFilterText::quoteFilterPath(gVideoLogoPath);
 }
