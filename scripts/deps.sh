@@ -12,6 +12,7 @@ QVX_PACKAGES=(
   ffmpeg xvfb xauth libgl1-mesa-dri zbar-tools pci.ids openssl adb
   libudev-dev fonts-wqy-microhei
   openbox xdotool xcompmgr imagemagick x11-utils dbus-x11 at-spi2-core python3-pyatspi
+  valgrind clang libclang-rt-14-dev
 )
 
 qvx_install_missing() {
@@ -35,4 +36,13 @@ qvx_build() {
     local top="$1"; shift
     cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
     cmake --build "$top/build" -j "$(nproc)" || return 1
+}
+
+# The fuzzing configuration in build-fuzz/: clang with libFuzzer and the
+# sanitizers, the harnesses and their seeds only.
+qvx_build_fuzz() {
+    local top="$1"; shift
+    cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQVX_FUZZ=ON "$@" || return 1
+    cmake --build "$top/build-fuzz" -j "$(nproc)" --target qvx_fuzzers || return 1
 }

@@ -8,6 +8,10 @@
         <translation>Solvane Studio:Main</translation>
     </message>
     <message>
+        <source>file does not exist</source>
+        <translation>file does not exist</translation>
+    </message>
+    <message>
         <source>Do you want to add the same key?</source>
         <translation>Do you want to add the same key?</translation>
     </message>
@@ -55,62 +59,42 @@
         <source>custom</source>
         <translation>custom</translation>
     </message>
-</context>
-<context>
-    <name>VAlarmDialog</name>
     <message>
-        <source>提示</source>
-        <translation>Notice</translation>
+        <source>It is currently the latest version</source>
+        <translation>This version is up-to-date.</translation>
     </message>
     <message>
-        <source>取消</source>
+        <source>There is a new version</source>
+        <translation>There is a new version</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>确定</source>
-        <translation>Confirm</translation>
+        <source>Window is old,please update window</source>
+        <translation>Client version is older, and screen projection may not be available. Please update the client.</translation>
     </message>
     <message>
-        <source>下次不再提示</source>
-        <translation>Do not prompt again</translation>
-    </message>
-</context>
-<context>
-    <name>Server</name>
-    <message>
-        <source>Connection timeout, try again?</source>
-        <translation>Connection timeout, try again?</translation>
+        <source>Phone is old,please update phone</source>
+        <translation>Mobile phone version is older, and the screen projection may not be available. Please update the phone version.</translation>
     </message>
     <message>
-        <source>Zidudar Controller</source>
-        <translation>Zidudar Controller</translation>
-    </message>
-</context>
-<context>
-    <name>MouseControlDialog</name>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
+        <source>Window funchion is old,please update window</source>
+        <translation>Client function is older, please update version, otherwise some functions of the mobile phone will be restricted.</translation>
     </message>
     <message>
-        <source>我知道了</source>
-        <translation>Confirm</translation>
+        <source>Phone funchion is old,please update phone</source>
+        <translation>Mobile phone function is older, please update version, otherwise the use of some functions of the client terminal will be limited.</translation>
     </message>
-    <message>
-        <source>按~键可以唤出、收起鼠标</source>
-        <translation>Press the ~ key or mouse middle button to enter/leave mouse mapping</translation>
-    </message>
-    <message>
-        <source>收起时可以使用鼠标滑动控制功能，唤出时可以使用鼠标点击功能</source>
-        <translation>In mouse mapping, left click, right click and move can be mapped to control, such as aim, shoot, and pan for FPS games.</translation>
-    </message>
-    <message>
-        <source>不再提醒</source>
-        <translation>Do not prompt again</translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
     <message>
         <source>Switch frequently, please try again later.</source>
         <translation>Switch frequently, please try again later.</translation>
@@ -174,6 +158,105 @@
     <message>
         <source>The version check failed, please try again later.</source>
         <translation>The version check failed, please try again later.</translation>
+    </message>
+</context>
+<context>
+    <name>VAlarmDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>下次不再提示</source>
+        <translation>Do not prompt again</translation>
+    </message>
+</context>
+<context>
+    <name>Server</name>
+    <message>
+        <source>Connection timeout, try again?</source>
+        <translation>Connection timeout, try again?</translation>
+    </message>
+    <message>
+        <source>Zidudar Controller</source>
+        <translation>Zidudar Controller</translation>
+    </message>
+</context>
+<context>
+    <name>MouseControlDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>按~键可以唤出、收起鼠标</source>
+        <translation>Press the ~ key or mouse middle button to enter/leave mouse mapping</translation>
+    </message>
+    <message>
+        <source>收起时可以使用鼠标滑动控制功能，唤出时可以使用鼠标点击功能</source>
+        <translation>In mouse mapping, left click, right click and move can be mapped to control, such as aim, shoot, and pan for FPS games.</translation>
+    </message>
+    <message>
+        <source>不再提醒</source>
+        <translation>Do not prompt again</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersion</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
+    </message>
+</context>
+<context>
+    <name>Device</name>
+    <message>
+        <source>Solvane studio: Auxiliary window</source>
+        <translation>Solvane studio: Auxiliary window</translation>
+    </message>
+    <message>
+        <source>Could not connect to the phone. Please reconnect it and try again.</source>
+        <translation>Could not connect to the phone. Please reconnect it and try again.</translation>
+    </message>
+    <message>
+        <source>Whether to switch to single window mode? Because it is detected that you are using Tencent Live.</source>
+        <translation>Whether to switch to single window mode? Because it is detected that you are using Tencent Live.</translation>
+    </message>
+    <message>
+        <source>install apk</source>
+        <translation>install apk</translation>
+    </message>
+    <message>
+        <source>file transfer</source>
+        <translation>file transfer</translation>
+    </message>
+    <message>
+        <source>%1 complete, save in %2</source>
+        <translation>%1 complete, save in %2</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 failed</translation>
     </message>
 </context>
 <context>

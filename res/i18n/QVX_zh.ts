@@ -8,6 +8,10 @@
         <translation>Solvane Studio:主界面</translation>
     </message>
     <message>
+        <source>file does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
         <source>Do you want to add the same key?</source>
         <translation>是否添加相同按键？</translation>
     </message>
@@ -55,62 +59,42 @@
         <source>custom</source>
         <translation>自定义</translation>
     </message>
-</context>
-<context>
-    <name>VAlarmDialog</name>
     <message>
-        <source>提示</source>
-        <translation>提示</translation>
+        <source>It is currently the latest version</source>
+        <translation>当前已是最新版本</translation>
     </message>
     <message>
-        <source>取消</source>
+        <source>There is a new version</source>
+        <translation>有新版本</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
-        <source>确定</source>
-        <translation>确定</translation>
+        <source>Window is old,please update window</source>
+        <translation>当前客户端版本较旧，投屏可能无法使用，请更新客户端后重试。</translation>
     </message>
     <message>
-        <source>下次不再提示</source>
-        <translation>下次不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>Server</name>
-    <message>
-        <source>Connection timeout, try again?</source>
-        <translation>连接超时，是否重试？</translation>
+        <source>Phone is old,please update phone</source>
+        <translation>当前手机版本较旧，投屏可能无法使用，请更新手机版本后重试。</translation>
     </message>
     <message>
-        <source>Zidudar Controller</source>
-        <translation>Zidudar Controller</translation>
-    </message>
-</context>
-<context>
-    <name>MouseControlDialog</name>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
+        <source>Window funchion is old,please update window</source>
+        <translation>当前客户端功能较旧，请更新客户端版本，否则手机端部分功能使用受限。</translation>
     </message>
     <message>
-        <source>我知道了</source>
-        <translation>我知道了</translation>
+        <source>Phone funchion is old,please update phone</source>
+        <translation>当前手机端功能较旧，请更新手机版本，否则客户端部分功能使用受限。</translation>
     </message>
-    <message>
-        <source>按~键可以唤出、收起鼠标</source>
-        <translation>按~键或鼠标中键可以唤出、收起鼠标</translation>
-    </message>
-    <message>
-        <source>收起时可以使用鼠标滑动控制功能，唤出时可以使用鼠标点击功能</source>
-        <translation>收起时可以使用鼠标滑动控制功能，唤出时可以使用鼠标点击功能</translation>
-    </message>
-    <message>
-        <source>不再提醒</source>
-        <translation>不再提醒</translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
     <message>
         <source>Switch frequently, please try again later.</source>
         <translation>切换过于频繁，请稍后再试。</translation>
@@ -170,6 +154,105 @@
     <message>
         <source>The version check failed, please try again later.</source>
         <translation>版本检测失败，请稍后再试。</translation>
+    </message>
+</context>
+<context>
+    <name>VAlarmDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>下次不再提示</source>
+        <translation>下次不再提示</translation>
+    </message>
+</context>
+<context>
+    <name>Server</name>
+    <message>
+        <source>Connection timeout, try again?</source>
+        <translation>连接超时，是否重试？</translation>
+    </message>
+    <message>
+        <source>Zidudar Controller</source>
+        <translation>Zidudar Controller</translation>
+    </message>
+</context>
+<context>
+    <name>MouseControlDialog</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>我知道了</translation>
+    </message>
+    <message>
+        <source>按~键可以唤出、收起鼠标</source>
+        <translation>按~键或鼠标中键可以唤出、收起鼠标</translation>
+    </message>
+    <message>
+        <source>收起时可以使用鼠标滑动控制功能，唤出时可以使用鼠标点击功能</source>
+        <translation>收起时可以使用鼠标滑动控制功能，唤出时可以使用鼠标点击功能</translation>
+    </message>
+    <message>
+        <source>不再提醒</source>
+        <translation>不再提醒</translation>
+    </message>
+</context>
+<context>
+    <name>NewVersion</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>Device</name>
+    <message>
+        <source>Solvane studio: Auxiliary window</source>
+        <translation>Solvane studio：辅助窗口</translation>
+    </message>
+    <message>
+        <source>Could not connect to the phone. Please reconnect it and try again.</source>
+        <translation>无法连接手机，请重新连接手机后重试。</translation>
+    </message>
+    <message>
+        <source>Whether to switch to single window mode? Because it is detected that you are using Tencent Live.</source>
+        <translation>检测到您正在使用腾讯直播，是否切换到单窗口模式？</translation>
+    </message>
+    <message>
+        <source>install apk</source>
+        <translation>安装应用</translation>
+    </message>
+    <message>
+        <source>file transfer</source>
+        <translation>文件传输</translation>
+    </message>
+    <message>
+        <source>%1 complete, save in %2</source>
+        <translation>%1完成，保存在%2</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1失败</translation>
     </message>
 </context>
 <context>

@@ -15,8 +15,11 @@ void FfmpegLog::forward(const char* prefix, int level, const char* fmt, va_list 
     if (level != AV_LOG_PANIC && level != AV_LOG_FATAL && level != AV_LOG_ERROR && level != AV_LOG_WARNING
         && level != AV_LOG_INFO)
         return;
-    char text[1024];
-    std::vsnprintf(text, sizeof(text), fmt, args);
+    // A failed formatting leaves the buffer's contents undefined (possibly
+    // without a terminator): nothing is logged from it then.
+    char text[1024] = {};
+    if (std::vsnprintf(text, sizeof(text), fmt, args) < 0)
+        return;
     QString message = QString::fromUtf8(text);
     while (message.endsWith(QLatin1Char('\n')))
         message.chop(1);

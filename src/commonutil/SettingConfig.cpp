@@ -20,6 +20,8 @@ constexpr const char* kGroup = "common/";
 const SettingConfig::KeyInfo kKeys[] = {
     {"AdbPath", Store::Tool, QMetaType::QString, QVariant(QString())},
     {"CodecOptions", Store::Tool, QMetaType::QString, QVariant(QStringLiteral("-"))},
+    {"DownloadUrl", Store::Tool, QMetaType::QString,
+     QVariant(QStringLiteral("https://www.solvanestudio.com/active/solvanestudio.html"))},
     {"LogLevel", Store::Tool, QMetaType::QString, QVariant(QStringLiteral("info"))},
     {"mipmap", Store::Tool, QMetaType::Int, QVariant(0)},
     {"PushFilePath", Store::Tool, QMetaType::QString, QVariant(QStringLiteral("/sdcard/"))},
@@ -165,6 +167,7 @@ QString SettingConfig::getCodecOptions() const { return value(Key::CodecOptions)
 QString SettingConfig::getLogLevel() const { return value(Key::LogLevel).toString(); }
 int SettingConfig::getMipmap() const { return value(Key::Mipmap).toInt(); }
 void SettingConfig::setMipmap(int v) { setValue(Key::Mipmap, v); }
+QString SettingConfig::getDownloadUrl() const { return value(Key::DownloadUrl).toString(); }
 QString SettingConfig::getPushFilePath() const { return value(Key::PushFilePath).toString(); }
 QString SettingConfig::getServerPath() const { return value(Key::ServerPath).toString(); }
 QString SettingConfig::getServerVersion() const { return value(Key::ServerVersion).toString(); }

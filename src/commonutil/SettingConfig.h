@@ -35,7 +35,7 @@ public:
 
     // The stored keys. The order is the order of the key table in the source.
     enum class Key {
-        AdbPath, CodecOptions, LogLevel, Mipmap, PushFilePath, ServerPath, ServerVersion,
+        AdbPath, CodecOptions, DownloadUrl, LogLevel, Mipmap, PushFilePath, ServerPath, ServerVersion,
         UseDesktopOpenGL,
         AnchorModeNotice, AudioEffect, AudioSource, AutoConnect, BitRateIndex, Brightness,
         ConfigVersion, Contrast, DisplayChange, DisplayQuality, EncodeIndex, Exposure,
@@ -66,6 +66,8 @@ public:
     // ---- config.ini
     QString getAdbPath() const;
     QString getCodecOptions() const;
+    // The download page of the PC software, opened by the version notices.
+    QString getDownloadUrl() const;
     QString getLogLevel() const;
     int getMipmap() const;
     void setMipmap(int value);

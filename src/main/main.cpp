@@ -4,6 +4,7 @@
 #include "KeyMappingSetup.h"
 #include "LogHandler.h"
 #include "SettingConfig.h"
+#include "VideoContainer.h"
 #include "VideoLogoPath.h"
 #include "WindowDeviceInfo.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     // Qt's screens belong to this thread; read them once here, so probes
     // asked on worker threads get this desktop's values from the start.
     WindowDeviceInfo::refreshCache();
+    VideoWindow::setFactory(&VideoContainer::create);
     qCInfo(lcProgram) << "Solvane Studio" << QCoreApplication::applicationVersion()
             << "started; the main window is not part of this build yet.";
     const int code = 0;

@@ -50,6 +50,7 @@ private slots:
     void capabilityReportRelayed();
     void watchdog();
     void watchdogIdleWithoutBeat();
+    void bytesBeforeTheSocketWasHandedOver();
     void delayIndicator_data();
     void delayIndicator();
 
@@ -391,6 +392,24 @@ void TestMsgReceiver::watchdog()
     QVERIFY(m_receiver->isWatchdogActive());
     m_receiver->check();
     QCOMPARE(spy.count(), 1);
+}
+
+// The phone's first heartbeat may come before the session hands the control
+// socket over: it is read all the same, and the watchdog runs.
+void TestMsgReceiver::bytesBeforeTheSocketWasHandedOver()
+{
+    std::unique_ptr<QTcpServer> server;
+    std::unique_ptr<QTcpSocket> phone;
+    QVERIFY(TestSupport::connectLoopback(server, phone));
+    QTcpSocket* pcSide = server->nextPendingConnection();
+    phone->write(message(2, QByteArray()) + message(3, "1"));
+    QVERIFY(phone->waitForBytesWritten(3000));
+    QTRY_VERIFY(pcSide->bytesAvailable() >= 7);
+    MsgReceiver receiver;
+    QSignalSpy focus(&receiver, &MsgReceiver::onInputTextFocusChange);
+    receiver.setControlSocket(pcSide);
+    QTRY_COMPARE(focus.count(), 1);
+    QVERIFY(receiver.isWatchdogActive());
 }
 
 void TestMsgReceiver::watchdogIdleWithoutBeat()

@@ -143,6 +143,9 @@ private slots:
     void timeoutQuestion_data();
     void timeoutQuestion();
     void timeoutRetryReallyRetries();
+    void failedConnectionsEndTheStart_data();
+    void failedConnectionsEndTheStart();
+    void pushedJarGoesWhereItRuns();
     void timeoutSkippedWhenConnectedOrReplugged_data();
     void timeoutSkippedWhenConnectedOrReplugged();
     void sessionEndsDuringQuestion();
@@ -180,6 +183,8 @@ void TestServer::init()
     cfg->isDeviceReplugged = false;
     cfg->isRetryOnTimeout = true;
     m_adb->clearLog();
+    m_adb->keepTunnelState(false);
+    m_adb->clearTunnels();
     QVERIFY(m_adb->setRules({}));
     m_server.reset(new Server);
     Server::setIdealThreadCountProbe([] { return 8; });
@@ -192,6 +197,7 @@ void TestServer::cleanup()
     m_server.reset();
     m_phone.reset();
     Server::setIdealThreadCountProbe(nullptr);
+    ControllServer::setAcceptHook(nullptr);
     // Let the tunnel removals and deferred deletes finish.
     QTest::qWait(200);
 }
@@ -239,9 +245,11 @@ void TestServer::activityRoad()
     QTcpSocket extra;
     extra.connectToHost(QHostAddress::LocalHost, 27183);
     QVERIFY(!extra.waitForConnected(1000));
-    // The video thread ends once its socket is gone.
+    // The video thread ends once its socket is gone; stop() forgets the
+    // sockets at once.
     QPointer<QThread> videoThread = m_server->getVideoSocket()->thread();
     m_server->stop();
+    QVERIFY(!m_server->getVideoSocket() && !m_server->getAudioSocket() && !m_server->getControlSocket());
     QTRY_VERIFY_WITH_TIMEOUT(!videoThread, 5000);
 }
 
@@ -695,30 +703,152 @@ void TestServer::timeoutQuestion()
 
 void TestServer::timeoutRetryReallyRetries()
 {
-    QVERIFY(m_adb->setRules({rule("shell am start")}));
+    // The fake bridge keeps the phone's tunnels, and removing one takes a
+    // while: a new tunnel made before the removal ended would be taken away
+    // by it, and the phone could never connect.
+    m_adb->keepTunnelState(true);
+    FakeAdbRule slowRemoval = rule("reverse --remove");
+    slowRemoval.delayMs = 500;
+    QVERIFY(m_adb->setRules({slowRemoval, rule("shell am start")}));
     m_server->setStartTimeoutMs(300);
     QSignalSpy started(m_server.get(), &Server::serverStartResult);
-    // Confirm the first question, cancel the second.
+    // Confirm the first question, cancel the second; the second attempt
+    // gets time enough to show what stands on the phone meanwhile.
     QList<int> answers{1, 0};
+    bool checked = false;
+    QStringList tunnelsDuringRetry;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (d && !answers.isEmpty())
-            d->done(answers.takeFirst());
+        if (!d || answers.isEmpty())
+            return;
+        if (answers.size() == 1 && !checked)
+            return;
+        if (answers.size() == 2)
+            m_server->setStartTimeoutMs(2500);
+        d->done(answers.takeFirst());
     });
     poll.start(20);
     m_server->start(usbParams());
-    // The phone side is started again, and the time-out asks again.
+    QVERIFY(FakePhone::waitUntil([&] { return m_adb->argvs().count(kReverse) == 2; }, 10000));
+    // Long after the removal's 500 ms the second attempt's tunnel stands.
+    QTest::qWait(1200);
+    tunnelsDuringRetry = m_adb->tunnels();
+    checked = true;
     QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
     QVERIFY(answers.isEmpty());
     QCOMPARE(started.at(0).at(0).toBool(), false);
+    QCOMPARE(tunnelsDuringRetry, QStringList{"S1 reverse localabstract:qvxmirror tcp:27183"});
     QVERIFY(waitForCalls(6));
-    QList<QStringList> calls = m_adb->argvs();
-    // Tunnel removals run on their own and may log in any order.
-    QCOMPARE(calls.removeAll(kRemoveReverse), 2);
-    QCOMPARE(calls, (QList<QStringList>{kReverse, activityArgs(" 1 --ei bitrate 0"), kReverse,
-                                       activityArgs(" 1 --ei bitrate 0")}));
+    // The phone side is started again only once the old tunnel is gone.
+    QCOMPARE(m_adb->argvs(), (QList<QStringList>{kReverse, activityArgs(" 1 --ei bitrate 0"), kRemoveReverse,
+                                                kReverse, activityArgs(" 1 --ei bitrate 0"), kRemoveReverse}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_adb->tunnels(), QStringList{}, 5000);
     QCOMPARE(bool(SettingConfig::getInstance()->isRetryOnTimeout), false);
+}
+
+void TestServer::failedConnectionsEndTheStart_data()
+{
+    QTest::addColumn<int>("path");
+    QTest::newRow("connect poll gives up") << 0;
+    QTest::newRow("video connection not valid") << 1;
+    QTest::newRow("control connection not valid") << 2;
+    QTest::newRow("device information not read") << 3;
+}
+
+// Once the phone side was stopped because its connections failed, the start
+// is over: connectFailed follows connectToResult(false), the tunnels are
+// gone, and no time-out question comes later.
+void TestServer::failedConnectionsEndTheStart()
+{
+    QFETCH(int, path);
+    m_adb->keepTunnelState(true);
+    Server::ServerParams p = usbParams();
+    FakeAdbRule jar = serverProcessRule();
+    QList<FakeAdbRule> rules;
+    std::unique_ptr<FakePhone> phone;
+    if (path == 0) {
+        // Nobody listens on the phone's side of the forward tunnel.
+        rules = {rule("reverse localabstract:qvxmirror", 1), jar};
+        Server::ConnectPollTiming fast;
+        fast.connectWaitMs = 100;
+        m_server->setConnectPollTiming(fast);
+    } else if (path == 3) {
+        FakePhoneConfig c = phoneConfig(FakePhoneConfig::Road::PushedJar);
+        c.headerOverride = QByteArray("short");
+        phone.reset(new FakePhone(c));
+        QVERIFY(phone->start());
+        jar.startPhonePort = phone->triggerPort();
+        rules = {jar};
+        p.pushServerJar = true;
+    } else {
+        phone.reset(new FakePhone(phoneConfig(FakePhoneConfig::Road::Activity)));
+        QVERIFY(phone->start());
+        FakeAdbRule am = rule("shell am start");
+        am.startPhonePort = phone->triggerPort();
+        rules = {am};
+        const ControllServer::Role broken = path == 1 ? ControllServer::RoleVideo : ControllServer::RoleControl;
+        ControllServer::setAcceptHook([broken](QTcpSocket* socket, ControllServer::Role role) {
+            if (role == broken)
+                socket->abort();
+        });
+    }
+    QVERIFY(m_adb->setRules(rules));
+    m_server->setStartTimeoutMs(1500);
+    bool asked = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            d->done(0);
+        }
+    });
+    watch.start(20);
+    connect(m_server.get(), &Server::serverStartResult, m_server.get(), [this](bool ok) {
+        if (ok)
+            m_server->connectTo();
+    });
+    QSignalSpy connected(m_server.get(), &Server::connectToResult);
+    QSignalSpy failed(m_server.get(), &Server::connectFailed);
+    if (path == 0)
+        QTest::ignoreMessage(QtCriticalMsg, "adb reverse failed");
+    m_server->start(p);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+    ControllServer::setAcceptHook(nullptr);
+    QCOMPARE(connected.count(), 1);
+    QCOMPARE(connected.at(0).at(0).toBool(), false);
+    QCOMPARE(m_server->serverStartStep(), int(Server::SSS_NULL));
+    QVERIFY(!m_server->isListening());
+    QVERIFY(!m_server->getVideoSocket() && !m_server->getAudioSocket() && !m_server->getControlSocket());
+    QTRY_COMPARE_WITH_TIMEOUT(m_adb->tunnels(), QStringList{}, 5000);
+    QTest::qWait(2000); // past the start time-out
+    QVERIFY(!asked);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(connected.count(), 1);
+}
+
+void TestServer::pushedJarGoesWhereItRuns()
+{
+    // A server path that is not a plain word is neither run nor pushed to.
+    QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
+    ini.setValue("common/ServerPath", "/data/local/tmp/x y.jar");
+    ini.sync();
+    SettingConfig::getInstance()->sync();
+    QVERIFY(m_adb->setRules({serverProcessRule()}));
+    Server::ServerParams p = usbParams();
+    p.pushServerJar = true;
+    QSignalSpy started(m_server.get(), &Server::serverStartResult);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ServerPath"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ServerPath"));
+    m_server->start(p);
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
+    ini.remove("common/ServerPath");
+    ini.sync();
+    SettingConfig::getInstance()->sync();
+    QVERIFY(waitForCalls(3));
+    const QList<QStringList> calls = m_adb->argvs();
+    QCOMPARE(calls.at(0).last(), QString("/data/local/tmp/solvanestudio-server.jar"));
+    QCOMPARE(calls.at(2).at(3), QString("CLASSPATH=/data/local/tmp/solvanestudio-server.jar"));
 }
 
 void TestServer::timeoutSkippedWhenConnectedOrReplugged_data()

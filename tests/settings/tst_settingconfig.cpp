@@ -41,6 +41,8 @@ const QVector<DefaultRow>& defaultRows()
     static const QVector<DefaultRow> rows = {
         {"AdbPath", [] { return QVariant(cfg()->getAdbPath()); }, QString("")},
         {"CodecOptions", [] { return QVariant(cfg()->getCodecOptions()); }, QString("-")},
+        {"DownloadUrl", [] { return QVariant(cfg()->getDownloadUrl()); },
+         QString("https://www.solvanestudio.com/active/solvanestudio.html")},
         {"LogLevel", [] { return QVariant(cfg()->getLogLevel()); }, QString("info")},
         {"mipmap", [] { return QVariant(cfg()->getMipmap()); }, 0},
         {"PushFilePath", [] { return QVariant(cfg()->getPushFilePath()); }, QString("/sdcard/")},

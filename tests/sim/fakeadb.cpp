@@ -34,9 +34,25 @@
 //   "exit"          exit code (default 0).
 //
 // Order of work: log, startPhone, stdout, stderr, chunks, delayMs, then crash /
-// runUntilKilled / exit. A scenario that cannot be read or parsed makes the fake
-// write "fakeadb: bad scenario" to standard error and exit with 97, so a broken
-// test setup never passes as a silent success.
+// runUntilKilled / the tunnel state (below) / exit. A scenario that cannot be
+// read or parsed makes the fake write "fakeadb: bad scenario" to standard
+// error and exit with 97, so a broken test setup never passes as a silent
+// success.
+//
+// Tunnel state: with "tunnels": "<file>" at the top of the scenario the fake
+// keeps the phone's reverse and forward tunnels in that JSON file, as the
+// real bridge keeps them on the phone and the PC. A call that its rule lets
+// succeed (exit 0, no crash, not running until killed) then acts on it, at
+// its very end, so a rule's delayMs delays the effect too:
+//   reverse [--no-rebind] REMOTE LOCAL   adds (or replaces) the serial's REMOTE
+//   reverse --remove REMOTE              removes it; missing: "error: listener
+//                                        'REMOTE' not found", exit 1
+//   reverse --remove-all, reverse --list ("SERIAL REMOTE LOCAL" lines of
+//                                        the call's serial)
+//   forward [--no-rebind] LOCAL REMOTE, forward --remove LOCAL,
+//   forward --remove-all, forward --list  the same, keyed by LOCAL
+// --no-rebind on an existing tunnel: "error: cannot rebind existing socket",
+// exit 1. Parallel calls take turns on the file (flock).
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -51,6 +67,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +155,113 @@ void startPhone(int port, const QStringList& args)
     }
 }
 
+struct TunnelOutcome {
+    bool handled = false; // the call was a tunnel command
+    int exitCode = 0;
+    QString out;
+    QString err;
+};
+
+// Applies a reverse or forward command to the state file; see the top.
+TunnelOutcome applyTunnelCommand(const QString& statePath, const QString& serial, const QStringList& words)
+{
+    TunnelOutcome o;
+    if (words.isEmpty() || (words.at(0) != QLatin1String("reverse") && words.at(0) != QLatin1String("forward"))) {
+        return o;
+    }
+    o.handled = true;
+    const QString kind = words.at(0);
+    // Reverse tunnels are named by their phone end, forward ones by their PC end.
+    const QString keyName = kind == QLatin1String("reverse") ? QStringLiteral("remote") : QStringLiteral("local");
+    const QString otherName = kind == QLatin1String("reverse") ? QStringLiteral("local") : QStringLiteral("remote");
+
+    QFile f(statePath);
+    if (!f.open(QIODevice::ReadWrite)) {
+        o.exitCode = 1;
+        o.err = QStringLiteral("fakeadb: tunnel state not writable\n");
+        return o;
+    }
+    ::flock(f.handle(), LOCK_EX);
+    QJsonObject state = QJsonDocument::fromJson(f.readAll()).object();
+    QJsonArray list = state.value(kind).toArray();
+    auto find = [&](const QString& key) {
+        for (int i = 0; i < list.size(); ++i) {
+            const QJsonObject t = list.at(i).toObject();
+            if (t.value("serial").toString() == serial && t.value(keyName).toString() == key) {
+                return i;
+            }
+        }
+        return -1;
+    };
+
+    const QStringList rest = words.mid(1);
+    bool changed = false;
+    if (rest == QStringList{QStringLiteral("--list")}) {
+        for (const QJsonValue& v : list) {
+            const QJsonObject t = v.toObject();
+            if (t.value("serial").toString() != serial) {
+                continue;
+            }
+            o.out += QStringLiteral("%1 %2 %3\n").arg(t.value("serial").toString(), t.value(keyName).toString(),
+                                                     t.value(otherName).toString());
+        }
+    } else if (rest == QStringList{QStringLiteral("--remove-all")}) {
+        QJsonArray kept;
+        for (const QJsonValue& v : list) {
+            if (v.toObject().value("serial").toString() != serial) {
+                kept.append(v);
+            }
+        }
+        list = kept;
+        changed = true;
+    } else if (rest.size() == 2 && rest.at(0) == QLatin1String("--remove")) {
+        const int at = find(rest.at(1));
+        if (at < 0) {
+            o.exitCode = 1;
+            o.err = QStringLiteral("error: listener '%1' not found\n").arg(rest.at(1));
+        } else {
+            list.removeAt(at);
+            changed = true;
+        }
+    } else {
+        QStringList ends = rest;
+        const bool noRebind = !ends.isEmpty() && ends.first() == QLatin1String("--no-rebind");
+        if (noRebind) {
+            ends.removeFirst();
+        }
+        if (ends.size() != 2) {
+            o.exitCode = 1;
+            o.err = QStringLiteral("error: bad %1 command\n").arg(kind);
+        } else {
+            const int at = find(ends.at(0));
+            if (at >= 0 && noRebind) {
+                o.exitCode = 1;
+                o.err = QStringLiteral("error: cannot rebind existing socket\n");
+            } else {
+                QJsonObject t;
+                t["serial"] = serial;
+                t[keyName] = ends.at(0);
+                t[otherName] = ends.at(1);
+                if (at >= 0) {
+                    list.replace(at, t);
+                } else {
+                    list.append(t);
+                }
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        state[kind] = list;
+        f.seek(0);
+        f.resize(0);
+        f.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+        f.flush();
+    }
+    ::flock(f.handle(), LOCK_UN);
+    return o;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,6 +282,7 @@ int main(int argc, char** argv)
     const QStringList words = command.join(' ').simplified().split(' ', Qt::SkipEmptyParts);
 
     QJsonObject rule;
+    QString tunnelStatePath;
     const QByteArray scenarioPath = qgetenv("FAKEADB_SCENARIO");
     if (!scenarioPath.isEmpty()) {
         QFile f(QString::fromLocal8Bit(scenarioPath));
@@ -171,6 +296,7 @@ int main(int argc, char** argv)
             return 97;
         }
         const QJsonObject root = doc.object();
+        tunnelStatePath = root.value("tunnels").toString();
         bool found = false;
         for (const QJsonValue& v : root.value("rules").toArray()) {
             if (matches(v.toObject(), serial, words)) {
@@ -211,5 +337,14 @@ int main(int argc, char** argv)
             ::pause();
         }
     }
-    return rule.value("exit").toInt(0);
+    const int exitCode = rule.value("exit").toInt(0);
+    if (exitCode == 0 && !tunnelStatePath.isEmpty()) {
+        const TunnelOutcome t = applyTunnelCommand(tunnelStatePath, serial, words);
+        if (t.handled) {
+            writeAll(stdout, t.out);
+            writeAll(stderr, t.err);
+            return t.exitCode;
+        }
+    }
+    return exitCode;
 }

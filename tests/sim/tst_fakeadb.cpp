@@ -232,6 +232,86 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, 10000);
         QCOMPARE(p.exitCode(), 0);
     }
+
+    // With tunnel state kept, a sequence of bridge calls leaves the tunnels
+    // the real bridge would: each row is argv, the exit code and the tunnels
+    // standing afterwards.
+    void tunnelState_data()
+    {
+        QTest::addColumn<QList<QStringList>>("calls");
+        QTest::addColumn<QList<int>>("exits");
+        QTest::addColumn<QStringList>("after");
+        const QStringList rev{"-s", "S1", "reverse", "localabstract:qvxmirror", "tcp:27183"};
+        const QStringList unrev{"-s", "S1", "reverse", "--remove", "localabstract:qvxmirror"};
+        const QStringList fwd{"-s", "S1", "forward", "tcp:27183", "localabstract:qvxmirror"};
+        const QStringList unfwd{"-s", "S1", "forward", "--remove", "tcp:27183"};
+        const QString r = "S1 reverse localabstract:qvxmirror tcp:27183";
+        const QString f = "S1 forward tcp:27183 localabstract:qvxmirror";
+        QTest::newRow("reverse") << QList<QStringList>{rev} << QList<int>{0} << QStringList{r};
+        QTest::newRow("reverse, remove") << QList<QStringList>{rev, unrev} << QList<int>{0, 0} << QStringList{};
+        QTest::newRow("remove missing") << QList<QStringList>{unrev} << QList<int>{1} << QStringList{};
+        QTest::newRow("reverse twice replaces")
+            << QList<QStringList>{rev, rev} << QList<int>{0, 0} << QStringList{r};
+        QTest::newRow("no rebind") << QList<QStringList>{rev, {"-s", "S1", "reverse", "--no-rebind",
+                                                             "localabstract:qvxmirror", "tcp:1"}}
+                                   << QList<int>{0, 1} << QStringList{r};
+        QTest::newRow("both kinds") << QList<QStringList>{fwd, rev} << QList<int>{0, 0} << QStringList{r, f};
+        QTest::newRow("forward, remove") << QList<QStringList>{fwd, unfwd} << QList<int>{0, 0} << QStringList{};
+        QTest::newRow("other serial untouched")
+            << QList<QStringList>{rev, {"-s", "S2", "reverse", "--remove-all"}} << QList<int>{0, 0}
+            << QStringList{r};
+        QTest::newRow("remove all") << QList<QStringList>{rev, {"-s", "S1", "reverse", "--remove-all"}}
+                                    << QList<int>{0, 0} << QStringList{};
+    }
+    void tunnelState()
+    {
+        QFETCH(QList<QStringList>, calls);
+        QFETCH(QList<int>, exits);
+        QFETCH(QStringList, after);
+        m_adb->clearTunnels();
+        m_adb->keepTunnelState(true);
+        QVERIFY(m_adb->setRules({}));
+        for (int i = 0; i < calls.size(); ++i) {
+            const Outcome o = runFake(calls.at(i));
+            QCOMPARE(o.exitCode, exits.at(i));
+            if (o.exitCode != 0) {
+                QVERIFY(o.err.startsWith("error: "));
+            }
+        }
+        QCOMPARE(m_adb->tunnels(), after);
+        QCOMPARE(runFake({"-s", "S1", "reverse", "--list"}).out.count('\n'),
+                 after.filter(" reverse ").filter(QRegularExpression("^S1 ")).size());
+        m_adb->keepTunnelState(false);
+        QVERIFY(m_adb->setRules({}));
+        m_adb->clearTunnels();
+    }
+
+    // The state changes when a call ends: a failing rule changes nothing,
+    // and a removal that takes its time removes a tunnel made meanwhile.
+    void tunnelStateChangesAtTheEnd()
+    {
+        m_adb->clearTunnels();
+        m_adb->keepTunnelState(true);
+        FakeAdbRule slowRemove = rule("reverse --remove", 0);
+        slowRemove.delayMs = 500;
+        QVERIFY(m_adb->setRules({slowRemove, rule("forward", 1)}));
+        const QStringList rev{"-s", "S1", "reverse", "localabstract:qvxmirror", "tcp:27183"};
+        QCOMPARE(runFake(rev).exitCode, 0);
+        QProcess removal;
+        removal.start(FakeAdb::executablePath(), {"-s", "S1", "reverse", "--remove", "localabstract:qvxmirror"});
+        QVERIFY(removal.waitForStarted(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(m_adb->calls().size(), 2, 5000);
+        QCOMPARE(runFake(rev).exitCode, 0); // made again while the removal runs
+        QCOMPARE(m_adb->tunnels().size(), 1);
+        QVERIFY(removal.waitForFinished(5000));
+        QCOMPARE(removal.exitCode(), 0);
+        QCOMPARE(m_adb->tunnels(), QStringList{});
+        QCOMPARE(runFake({"-s", "S1", "forward", "tcp:1", "tcp:2"}).exitCode, 1);
+        QCOMPARE(m_adb->tunnels(), QStringList{});
+        m_adb->keepTunnelState(false);
+        QVERIFY(m_adb->setRules({}));
+        m_adb->clearTunnels();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFakeAdb)

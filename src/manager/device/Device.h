@@ -18,18 +18,21 @@
 #include "DeviceControllMessage.h"
 #include "DeviceScreenSize.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 struct AVFrame;
 class Controller;
 class FileControll;
 class KeyMapChoiceStore;
 class KeyMapOverlay;
+class NewVersion;
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -37,6 +40,7 @@ class QWheelEvent;
 class Server;
 class VideoBuffer;
 class VideoDecoder;
+class VideoRecorder;
 class VideoStream;
 class VideoWindow;
 
@@ -80,8 +84,27 @@ public:
         bool isKeyguard = false;
     };
 
+    // How long a USB session whose stream stopped waits for a replug while
+    // "auto_connect" is on.
+    static constexpr int kStreamStopWaitMs = 5000;
+    // Period of the live-broadcast check.
+    static constexpr int kHookCheckMs = 5000;
+    // Frames handed off between two bit-rate checks.
+    static constexpr int kBitRateCheckFrames = 50;
+
     Device(Device::DeviceParams params, QWidget* parentWidget, QObject* parent = nullptr);
     ~Device() override;
+
+    // Ends the session now, as the destructor does (recording closed, parts
+    // stopped, state reset, deviceDisconnect emitted), leaving only the
+    // object to be deleted; the destructor then does nothing more. For the
+    // manager, when the Device is inside one of its own calls and must not
+    // be deleted at once.
+    void end();
+    bool isEnded() const { return m_ended; }
+    // True while one of the Device's own handlers runs (it may be on the
+    // stack under a signal it emitted); then it must be deleted later.
+    bool isInCall() const { return m_callDepth > 0; }
 
     // Life cycle.
     void setKeybroadManage(KeyMapChoiceStore* store);
@@ -113,6 +136,9 @@ public:
     void restartApplication(bool);
 
     // Setting values and reports to the phone; nothing without a Controller.
+    // GUI thread. sendPCInfoText runs its probes (which take seconds) on the
+    // thread pool itself and sends the report when it is built, unless the
+    // session ended meanwhile.
     void sendSettingValue(const QString& key, const QString& value);
     void sendSettingValues(const QMap<QString, QString>& values);
     void sendMirrorCloseControl();
@@ -132,6 +158,22 @@ public:
     void startRecoding();
     void stopRecoding();
     bool createSavePath(QString path);
+    // The recording file for a folder and "RecordFormatIndex": "%1/%2_%3.%4"
+    // (folder, application name, start time "yyyy-MM-dd-hh-mm-ss", "mkv" for
+    // 1, "avi" for 2, else "mp4"); while that name is taken in the folder,
+    // "_2", "_3", ... go before the suffix, so no recording is overwritten.
+    static QString recordFilePath(const QString& folder, int formatIndex, const QDateTime& start);
+
+    // Test seams: applied to every component the Device makes, before it
+    // starts it (short time-outs, a slow decoder, a fast watchdog), and the
+    // stream-stop wait (kStreamStopWaitMs unless set).
+    struct TestHooks {
+        std::function<void(Server*)> server;
+        std::function<void(Controller*)> controller;
+        std::function<void(VideoDecoder*)> decoder;
+        int streamStopWaitMs = kStreamStopWaitMs;
+    };
+    static void setTestHooks(const TestHooks& hooks);
 
 signals:
     void deviceConnect(QString serial, bool connectedType);
@@ -179,6 +221,40 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Made at construction and again at each restart.
+    void makeComponents();
+    void initSignals();
+    // A restart's components of the previous start: unhooked, then deleted.
+    void retireComponents();
+    void startServer();
+    void onServerStartResult(bool success);
+    void onConnectToResult(bool success, QString deviceName, QSize size);
+    void onConnectFailed();
+    void onServerStop();
+    void onStreamStop();
+    void onStreamStopWaitOver();
+    void onHeartBeatBreak();
+    void onNewFrame();
+    void onChangePhoneBitrate();
+    void onFileHandlerResult(int result, bool isApk, const QString& errorText);
+    void onScreenExpandingChange();
+    void onAudioEffectReport();
+    void onForceUpdateNewVersion(QString text);
+    void onHookAnswer(int answer);
+    // Stops (bounded) and deletes the recorder, running or not.
+    void releaseRecorder();
+    void stopHookCheck();
+    void requestEnd();
+    // A notice shown from the event loop, outside every call of this object.
+    static void postNotice(const QString& text);
+
+    // Counts the Device's own handlers on the stack (see isInCall).
+    struct CallGuard {
+        explicit CallGuard(Device* device) : d(device) { ++d->m_callDepth; }
+        ~CallGuard() { --d->m_callDepth; }
+        Device* d;
+    };
+
     DeviceParams m_params;
     QWidget* m_parentWidget = nullptr;
     QPointer<KeyMapOverlay> m_keyContainer;
@@ -188,12 +264,29 @@ private:
     QPointer<FileControll> m_fileControll;
     QPointer<VideoStream> m_stream;
     VideoBuffer* m_vb = nullptr;
+    VideoRecorder* m_recorder = nullptr;
     QPointer<VideoWindow> m_videoForm;
     QElapsedTimer m_startTimeCounter;
     GroupControlState m_controlState = GCS_FREE;
     PackageInfo m_packageInfo;
     KeyMapChoiceStore* m_keybroadManage = nullptr;
+    QPointer<NewVersion> m_versionNotice;
+    // 0 never started, the timer's id while it runs, -1 stopped.
     int m_hookCheckTimer = 0;
+    // The live-broadcast question is asked at most once per session.
+    bool m_hookQuestionAsked = false;
     int m_bitRateStep = 40;
     int m_frameCount = 0;
+
+    // Connections to objects that outlive a restart are made once.
+    bool m_selfSignalsMade = false;
+    bool m_windowSignalsMade = false;
+    bool m_fileSignalsMade = false;
+    bool m_bitRateSignalMade = false;
+    int m_callDepth = 0;
+    bool m_ended = false;
+    // stopComponents ran and no restart made new parts yet.
+    bool m_stopped = false;
+    // A session without display starts its recording with its first frame.
+    bool m_recordOnFirstFrame = false;
 };

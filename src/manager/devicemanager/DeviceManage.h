@@ -7,7 +7,9 @@
 //
 // Thread: GUI only. Ownership: owns its Devices (they have no Qt parent) and
 // deletes every live one when it is destroyed; a Device may also end itself
-// with a deferred delete, and leaves the table from its destructor.
+// with a deferred delete, and leaves the table from its destructor. A Device
+// that is inside one of its own calls when the manager deletes it (a handler
+// of its signal called in here) is ended at once and deleted later.
 
 #include "Device.h"
 
@@ -63,6 +65,10 @@ protected slots:
     void onFocusOutEvent(const QFocusEvent* event);
 
 private:
+    // Deletes a live Device, or ends it now and deletes it later when it is
+    // inside one of its own calls.
+    void destroyDevice(Device* device);
+
     QMap<QString, QPointer<Device>> m_devices;
     std::unique_ptr<KeyMapChoiceStore> m_keybroadManage;
 };

@@ -20,7 +20,18 @@ void moveToOwnThread(QTcpSocket* socket, const char* name)
     socket->moveToThread(thread);
 }
 
+ControllServer::AcceptHook& acceptHook()
+{
+    static ControllServer::AcceptHook hook;
+    return hook;
+}
+
 } // namespace
+
+void ControllServer::setAcceptHook(AcceptHook hook)
+{
+    acceptHook() = std::move(hook);
+}
 
 ControllServer::ControllServer(QObject* parent)
     : QTcpServer(parent)
@@ -48,12 +59,16 @@ bool ControllServer::acceptPeer(const QHostAddress& peer)
 void ControllServer::incomingConnection(qintptr socketDescriptor)
 {
     QTcpSocket* socket;
-    if (m_videoNext)
+    Role role = RoleControl;
+    if (m_videoNext) {
         socket = new VideoSocket(nullptr);
-    else if (m_audioNext)
+        role = RoleVideo;
+    } else if (m_audioNext) {
         socket = new AudioSocket(nullptr);
-    else
+        role = RoleAudio;
+    } else {
         socket = new QTcpSocket(nullptr);
+    }
     socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite);
 
     // Roles follow the order of arrival, so a stranger must not take one.
@@ -65,6 +80,8 @@ void ControllServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
 
+    if (acceptHook())
+        acceptHook()(socket, role);
     addPendingConnection(socket);
     if (m_videoNext) {
         moveToOwnThread(socket, "video");

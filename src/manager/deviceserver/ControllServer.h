@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <functional>
+
 // The TCP listener of the reverse-tunnel and wireless roads. It turns each
 // accepted connection into its socket by the order of arrival: video, audio,
 // control (push mode: video, control, audio); every later one is a further
@@ -19,6 +21,12 @@ class ControllServer : public QTcpServer
 public:
     explicit ControllServer(QObject* parent = nullptr);
     ~ControllServer() override;
+
+    enum Role { RoleVideo = 0, RoleAudio = 1, RoleControl = 2 };
+    // Test seam: sees every accepted socket (with the role it is about to
+    // get) before it is handed out, so a test can break it. GUI thread.
+    using AcceptHook = std::function<void(QTcpSocket* socket, Role role)>;
+    static void setAcceptHook(AcceptHook hook);
 
     void setPushMode(bool pushMode) { m_pushMode = pushMode; }
     bool isPushMode() const { return m_pushMode; }

@@ -11,10 +11,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimerEvent>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -38,6 +40,20 @@ QString shellWord(const QString& value, const QString& fallback, const char* key
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Tunnel removals still running, by serial, for the whole process (GUI
+// thread only), and the Servers whose start waits for them.
+QHash<QString, int>& runningRemovals()
+{
+    static QHash<QString, int> running;
+    return running;
+}
+
+QList<QPointer<Server>>& removalWaiters()
+{
+    static QList<QPointer<Server>> waiters;
+    return waiters;
 }
 
 } // namespace
@@ -70,6 +86,7 @@ QTcpSocket* Server::getControlSocket() const { return m_controlSocket; }
 bool Server::start(Server::ServerParams params)
 {
     m_params = params;
+    m_waitingForRemovals = false;
     m_controllServer.setPushMode(params.pushServerJar);
     m_controllServer.resetAcceptOrder();
     m_headerDone = false;
@@ -82,7 +99,48 @@ bool Server::start(Server::ServerParams params)
         m_serverStartStep = SSS_PUSH;
     else
         m_serverStartStep = SSS_ENABLE_TUNNEL_REVERSE;
+    // The bridge runs every command in a process of its own: a removal of
+    // this phone's tunnel that is still running (after "try again", the
+    // forward road's restart or a replug) could end after the tunnel made
+    // now and take it away. The first step waits for it.
+    if (!params.wireless && runningRemovals().value(params.serial) > 0) {
+        qCDebug(lcSession) << "Server start waits for the tunnel removal of" << params.serial;
+        m_waitingForRemovals = true;
+        removalWaiters().append(QPointer<Server>(this));
+        return true;
+    }
     return startServerByStep();
+}
+
+void Server::resumeStart()
+{
+    if (!m_waitingForRemovals || runningRemovals().value(m_params.serial) > 0)
+        return;
+    m_waitingForRemovals = false;
+    startServerByStep();
+}
+
+void Server::removalFinished(const QString& serial)
+{
+    QList<QPointer<Server>>& waiters = removalWaiters();
+    const QList<QPointer<Server>> all = waiters;
+    waiters.clear();
+    for (const QPointer<Server>& waiter : all) {
+        if (!waiter || !waiter->m_waitingForRemovals)
+            continue;
+        if (waiter->m_params.serial != serial) {
+            waiters.append(waiter);
+            continue;
+        }
+        // Queued: the removal's report is still being delivered.
+        QMetaObject::invokeMethod(waiter.data(), &Server::resumeStart, Qt::QueuedConnection);
+    }
+}
+
+QString Server::serverJarDevicePath()
+{
+    return shellWord(SettingConfig::getInstance()->getServerPath(), "/data/local/tmp/solvanestudio-server.jar",
+                     "ServerPath");
 }
 
 void Server::dropProcess(QPointer<QdbProcess>& slot)
@@ -123,7 +181,6 @@ void Server::restartStartTimeout()
 
 bool Server::startServerByStep()
 {
-    SettingConfig* cfg = SettingConfig::getInstance();
     qCDebug(lcSessionVerbose) << "startServerByStep m_serverStartStep = " << m_serverStartStep;
     bool ok = false;
     bool reported = false;
@@ -136,7 +193,8 @@ bool Server::startServerByStep()
             else
                 m_serverJarPath = QCoreApplication::applicationDirPath() + "/qvx-server";
         }
-        freshProcess(m_workProcess)->push(m_params.serial, m_serverJarPath, cfg->getServerPath());
+        // Pushed to the very path the start command runs it from.
+        freshProcess(m_workProcess)->push(m_params.serial, m_serverJarPath, serverJarDevicePath());
         ok = true;
         break;
     }
@@ -173,7 +231,7 @@ QStringList Server::serverJarArguments() const
     const ServerParams& p = m_params;
     return QStringList{
         "shell",
-        QString("CLASSPATH=%1").arg(shellWord(cfg->getServerPath(), "/data/local/tmp/solvanestudio-server.jar", "ServerPath")),
+        QString("CLASSPATH=%1").arg(serverJarDevicePath()),
         "app_process",
         "/",
         "com.qvx.mirror.Server",
@@ -421,10 +479,14 @@ void Server::startTimeOut()
 
 void Server::stop()
 {
+    m_waitingForRemovals = false;
+    // The sockets go (closed and deleted on their own threads) and are
+    // forgotten at once, so no getter hands out a dying socket.
     if (m_audioSocket) {
         connect(this, &Server::closeAudioSingal, m_audioSocket.data(), &AudioSocket::closeConnect);
         emit closeAudioSingal();
         disconnect(this, &Server::closeAudioSingal, nullptr, nullptr);
+        m_audioSocket = nullptr;
     }
     stopTimer(m_acceptTimer);
     stopTimer(m_connectTimer);
@@ -437,38 +499,82 @@ void Server::stop()
         });
         emit closeSingal();
         disconnect(this, &Server::closeSingal, nullptr, nullptr);
+        m_videoSocket = nullptr;
     }
     if (m_controlSocket) {
         qCDebug(lcSession) << "Service stop ControlSocket " << m_controlSocket->errorString();
         m_controlSocket->close();
         m_controlSocket->deleteLater();
+        m_controlSocket = nullptr;
     }
     dropProcess(m_serverProcess);
+    // A tunnel command still running may already have made its tunnel on
+    // the phone: it is ended first, then the tunnel removed all the same (a
+    // removal of a tunnel that is not there only fails).
+    const bool makingReverse = m_serverStartStep == SSS_ENABLE_TUNNEL_REVERSE && m_workProcess
+                               && m_workProcess->isRunning();
+    const bool makingForward = m_serverStartStep == SSS_ENABLE_TUNNEL_FORWARD && m_workProcess
+                               && m_workProcess->isRunning();
+    if ((makingReverse || makingForward) && m_workProcess) {
+        m_workProcess->disconnect(this);
+        m_workProcess->kill();
+        m_workProcess->waitForFinished(1000);
+    }
     dropProcess(m_workProcess);
+    if (makingReverse && !m_tunnelEnabled)
+        removeReverseTunnel();
+    if (makingForward && !m_tunnelEnabled)
+        removeForwardTunnel();
     releaseStart();
 }
 
-QdbProcess* Server::selfDeletingProcess()
+QdbProcess* Server::tunnelRemovalProcess()
 {
-    // Nobody waits for it: it goes once it reported how it ended.
+    // Nobody waits for it: it goes once it reported how it ended. Until then
+    // a start for the same phone waits (see start()).
     auto* process = new QdbProcess(nullptr);
-    connect(process, &QdbProcess::adbProcessResult, process, [process](QdbProcess::ADB_EXEC_RESULT r) {
-        if (r != QdbProcess::AER_STARTED)
-            process->deleteLater();
+    const QString serial = m_params.serial;
+    ++runningRemovals()[serial];
+    auto counted = std::make_shared<bool>(true);
+    auto finished = [serial, counted] {
+        if (!*counted)
+            return;
+        *counted = false;
+        QHash<QString, int>& running = runningRemovals();
+        if (--running[serial] <= 0) {
+            running.remove(serial);
+            removalFinished(serial);
+        }
+    };
+    connect(process, &QdbProcess::adbProcessResult, process, [process, finished](QdbProcess::ADB_EXEC_RESULT r) {
+        if (r == QdbProcess::AER_STARTED)
+            return;
+        finished();
+        process->deleteLater();
     });
+    // A process destroyed without its final report (the program ends) is
+    // no longer running either.
+    connect(process, &QObject::destroyed, finished);
     return process;
 }
 
 bool Server::removeReverseTunnel()
 {
-    selfDeletingProcess()->removeReverse(m_params.serial, kDeviceSocketName);
+    tunnelRemovalProcess()->removeReverse(m_params.serial, kDeviceSocketName);
     return true;
 }
 
 bool Server::removeForwardTunnel()
 {
-    selfDeletingProcess()->removeForward(m_params.serial, m_params.localPort);
+    tunnelRemovalProcess()->removeForward(m_params.serial, m_params.localPort);
     return true;
+}
+
+void Server::failConnections()
+{
+    stop();
+    emit connectToResult(false);
+    emit connectFailed();
 }
 
 bool Server::connectTo()
@@ -577,14 +683,14 @@ void Server::onConnectTimer()
         return;
     stopTimer(m_connectTimer);
     m_connectTries = 0;
-    stop();
     if (m_restartCount == 0) {
+        stop();
         m_restartCount = 1;
         qCWarning(lcSession) << "restart server auto";
         start(m_params);
     } else {
         m_restartCount = 0;
-        emit connectToResult(false);
+        failConnections();
     }
 }
 
@@ -603,10 +709,8 @@ void Server::onNewConnection()
                 disconnect(this, &Server::readInfoSingal, reader, &DeviceInfoReader::read);
                 continue;
             }
-            if (!video->isValid()) {
-                stop();
-                emit connectToResult(false);
-            }
+            if (!video->isValid())
+                failConnections();
             continue;
         }
         if (auto* audio = qobject_cast<AudioSocket*>(socket)) {
@@ -627,8 +731,7 @@ void Server::onNewConnection()
         m_controlSocket = socket;
         stopTimer(m_acceptTimer);
         if (!socket->isValid()) {
-            stop();
-            emit connectToResult(false);
+            failConnections();
             continue;
         }
         // In push mode the audio connection is still to come through the
@@ -652,8 +755,7 @@ void Server::onNewConnection()
 void Server::onHeaderRead(bool ok, const QString& name, const QSize& size)
 {
     if (!ok) {
-        stop();
-        emit connectToResult(false);
+        failConnections();
         return;
     }
     m_deviceName = name;

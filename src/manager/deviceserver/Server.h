@@ -24,7 +24,11 @@ class VideoSocket;
 // thread for up to about 4.3 s per tick.
 // Ownership: owned by its Device. Each bridge command runs in a fresh
 // QdbProcess owned by the Server; reports of a replaced command are ignored.
-// The sockets are handed out, never deleted here except by stop().
+// The sockets are handed out, never deleted here except by stop(), which
+// also forgets them.
+// Tunnels: a start waits until every tunnel removal of the same phone that
+// is still running (of this Server or an earlier one) has ended, so a late
+// removal never takes away the tunnel the start makes.
 // Units: ms for timers, pixels for the frame size.
 class Server : public QObject
 {
@@ -110,6 +114,11 @@ signals:
     void serverStartResult(bool success);
     void onServerStop();
     void connectToResult(bool success, QString deviceName = QString(), QSize size = QSize());
+    // After connectToResult(false) when the phone side was stopped for it
+    // (the connect poll gave up, an accepted video or control connection was
+    // not valid, the device information could not be read): nothing more
+    // comes of this start, and no time-out question will ask.
+    void connectFailed();
     void readInfoSingal();
     void closeSingal();
     void closeAudioSingal();
@@ -125,8 +134,9 @@ private:
     bool execute();
     bool executeClient();
     bool onWirelessConnect();
-    // A command run on its own, owned by no one; it deletes itself when done.
-    QdbProcess* selfDeletingProcess();
+    // A tunnel removal run on its own, owned by no one; it deletes itself
+    // when done and counts as running for its phone until then.
+    QdbProcess* tunnelRemovalProcess();
     bool removeReverseTunnel();
     bool removeForwardTunnel();
     void onConnectTimer();
@@ -143,7 +153,13 @@ private:
     QdbProcess* freshProcess(QPointer<QdbProcess>& slot);
     QStringList serverJarArguments() const;
     QStringList activityArguments() const;
-
+    // The server jar's path on the phone: pushed there and run from there.
+    static QString serverJarDevicePath();
+    // Stops and reports a start whose connections failed for good.
+    void failConnections();
+    // Runs the first step once no removal of the phone's tunnels runs.
+    void resumeStart();
+    static void removalFinished(const QString& serial);
     QString m_serverJarPath;
     QPointer<QdbProcess> m_workProcess;
     QPointer<QdbProcess> m_serverProcess;
@@ -170,4 +186,6 @@ private:
     bool m_connected = false;
     int m_startTimeoutMs = kStartTimeoutMs;
     ConnectPollTiming m_pollTiming;
+    // start() is waiting for tunnel removals of this phone to end.
+    bool m_waitingForRemovals = false;
 };

@@ -36,10 +36,31 @@ bool isPortrait(const AVFrame* frame)
 }
 } // namespace
 
+bool VideoBuffer::hasPicture(const AVFrame* frame)
+{
+    return frame && frame->width > 0 && frame->height > 0 && frame->data[0];
+}
+
+AVFramePtr VideoBuffer::shareFrame(const AVFrame* source)
+{
+    if (!hasPicture(source))
+        return nullptr;
+    AVFramePtr shared = makeFrame();
+    // A decoded frame is never written again once it is out of the decoder:
+    // a new reference to its buffers is as good as a copy. A frame that
+    // owns no buffers is copied.
+    if (!shared || av_frame_ref(shared.get(), source) < 0)
+        return nullptr;
+    return shared;
+}
+
 AVFramePtr VideoBuffer::deepCopy(const AVFrame* source)
 {
+    // A frame without a picture (never filled, or emptied) has nothing to copy.
+    if (!hasPicture(source))
+        return nullptr;
     AVFramePtr copy = makeFrame();
-    if (!copy || !source)
+    if (!copy)
         return nullptr;
     copy->width = source->width;
     copy->height = source->height;

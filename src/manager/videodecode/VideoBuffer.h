@@ -66,8 +66,14 @@ public:
     // deviceHeight (short side first); empty when the size is not known.
     static QByteArray portraitFilterDescription(int deviceWidth, int deviceHeight);
     // A new frame of the same size and format with its own 32-byte aligned
-    // buffers, picture and properties copied; null when it cannot be made.
+    // buffers, picture and properties copied; null for a frame that holds no
+    // picture (null, a side of 0 or less, no data) or when a step fails.
     static AVFramePtr deepCopy(const AVFrame* source);
+    // A new frame holding its own reference to the source's picture (no
+    // bytes copied when the source's buffers are reference counted, as the
+    // decoder's are); null as for deepCopy.
+    static AVFramePtr shareFrame(const AVFrame* source);
+    static bool hasPicture(const AVFrame* frame);
     bool isFilterBuilt() const { return m_filterBuilt; }
 
 private:

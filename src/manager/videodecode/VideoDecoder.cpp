@@ -76,6 +76,8 @@ bool VideoDecoder::push(const AVPacket* packet)
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
 
     int ret = avcodec_send_packet(m_codecCtx.get(), packet);
+    if (const int delay = m_injectedDelayMs.load())
+        QThread::msleep(static_cast<unsigned long>(delay));
     if (ret < 0) {
         qCCritical(lcMedia, "Could not send video packet: %s", qUtf8Printable(avErrorText(ret)));
         return false;

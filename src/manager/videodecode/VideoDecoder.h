@@ -36,6 +36,10 @@ public:
     // Average push time of the last full window; Device reads and zeroes it.
     std::atomic<float> averageDecodeTime{0.0f};
 
+    // Test seam: every push takes this much longer, as on a slow PC (ms;
+    // counted as decode time). Set from any thread.
+    void setInjectedDelayMs(int ms) { m_injectedDelayMs = ms; }
+
 signals:
     void onNewFrame();
     void onDecodeFrameTimeChange(float time, int castTime);
@@ -44,6 +48,7 @@ private:
     void countPushTime(int ms);
 
     VideoBuffer* m_buffer;
+    std::atomic<int> m_injectedDelayMs{0};
     AVCodecContextPtr m_codecCtx;
     bool m_isOpen = false;
 };

@@ -36,6 +36,7 @@ QJsonObject FakeAdbRule::toJson() const
 FakeAdb::FakeAdb(const QString& dir)
     : m_scenario(QDir(dir).filePath(QStringLiteral("fakeadb-scenario.json")))
     , m_log(QDir(dir).filePath(QStringLiteral("fakeadb-calls.log")))
+    , m_tunnels(QDir(dir).filePath(QStringLiteral("fakeadb-tunnels.json")))
 {
     QDir().mkpath(dir);
 }
@@ -63,6 +64,9 @@ bool FakeAdb::setRules(const QList<FakeAdbRule>& rules, const FakeAdbRule& fallb
     QJsonObject root;
     root["rules"] = a;
     root["default"] = fallback.toJson();
+    if (m_keepTunnels) {
+        root["tunnels"] = m_tunnels;
+    }
     // Written whole and renamed into place, so a call running meanwhile never
     // reads half a scenario.
     QSaveFile f(m_scenario);
@@ -108,4 +112,35 @@ QList<QStringList> FakeAdb::argvs() const
 void FakeAdb::clearLog() const
 {
     QFile::remove(m_log);
+}
+
+void FakeAdb::keepTunnelState(bool keep)
+{
+    m_keepTunnels = keep;
+}
+
+QStringList FakeAdb::tunnels() const
+{
+    QStringList out;
+    QFile f(m_tunnels);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return out;
+    }
+    const QJsonObject state = QJsonDocument::fromJson(f.readAll()).object();
+    for (const QJsonValue& v : state.value("reverse").toArray()) {
+        const QJsonObject t = v.toObject();
+        out << QStringLiteral("%1 reverse %2 %3")
+                   .arg(t.value("serial").toString(), t.value("remote").toString(), t.value("local").toString());
+    }
+    for (const QJsonValue& v : state.value("forward").toArray()) {
+        const QJsonObject t = v.toObject();
+        out << QStringLiteral("%1 forward %2 %3")
+                   .arg(t.value("serial").toString(), t.value("local").toString(), t.value("remote").toString());
+    }
+    return out;
+}
+
+void FakeAdb::clearTunnels() const
+{
+    QFile::remove(m_tunnels);
 }

@@ -58,6 +58,16 @@ public:
     // Rewrites the scenario; the next call of the fake reads it.
     bool setRules(const QList<FakeAdbRule>& rules, const FakeAdbRule& fallback = FakeAdbRule());
 
+    // From the next setRules on, the fake keeps the phone's tunnels in
+    // "fakeadb-tunnels.json" (the scenario's "tunnels"): successful reverse
+    // and forward commands add and remove them when they end.
+    void keepTunnelState(bool keep);
+    // The tunnels standing now (reverse ones first, each kind oldest first),
+    // as "SERIAL reverse REMOTE LOCAL"
+    // or "SERIAL forward LOCAL REMOTE".
+    QStringList tunnels() const;
+    void clearTunnels() const;
+
     // Calls logged so far, oldest first.
     QList<FakeAdbCall> calls() const;
     QList<QStringList> argvs() const;
@@ -66,4 +76,6 @@ public:
 private:
     QString m_scenario;
     QString m_log;
+    QString m_tunnels;
+    bool m_keepTunnels = false;
 };

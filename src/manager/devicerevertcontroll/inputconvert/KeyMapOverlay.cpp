@@ -12,6 +12,12 @@ KeyMapOverlay::KeyMapOverlay(QWidget* parent, Qt::WindowFlags flags) : QWidget(p
 
 KeyMapOverlay::~KeyMapOverlay() = default;
 
+void KeyMapOverlay::setGeometryRect(const QRect&, const QRect&) {}
+void KeyMapOverlay::dragPress(QMouseEvent*) {}
+void KeyMapOverlay::dragMove(QMouseEvent*) {}
+void KeyMapOverlay::dragRelease(QMouseEvent*) {}
+bool KeyMapOverlay::isEditMode() const { return false; }
+
 void KeyMapOverlay::setFactory(Factory f) { factory() = std::move(f); }
 
 KeyMapOverlay* KeyMapOverlay::create(QWidget* parent)

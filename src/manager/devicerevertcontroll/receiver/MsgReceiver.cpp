@@ -62,6 +62,13 @@ void MsgReceiver::setClock(std::function<qint64()> clock)
     m_clock = clock ? std::move(clock) : std::function<qint64()>(monotonicMs);
 }
 
+void MsgReceiver::setWatchdogIntervalMs(int ms)
+{
+    m_watchdogIntervalMs = ms > 0 ? ms : kWatchdogIntervalMs;
+    if (m_watchdog)
+        m_watchdog->setInterval(m_watchdogIntervalMs);
+}
+
 bool MsgReceiver::isWatchdogActive() const
 {
     return m_watchdog && m_watchdog->isActive();
@@ -104,9 +111,13 @@ void MsgReceiver::setControlSocket(QTcpSocket* socket)
     m_socket = socket;
     connect(socket, &QTcpSocket::readyRead, this, &MsgReceiver::onReadyRead);
     m_watchdog = new QTimer(this);
-    m_watchdog->setInterval(kWatchdogIntervalMs);
+    m_watchdog->setInterval(m_watchdogIntervalMs);
     m_lastHeartbeat = now();
     connect(m_watchdog, &QTimer::timeout, this, &MsgReceiver::check);
+    // The phone may have written before the socket was handed over (its
+    // first heartbeat, say): that readyRead went to no one.
+    if (socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &MsgReceiver::onReadyRead, Qt::QueuedConnection);
 }
 
 void MsgReceiver::onReadyRead()

@@ -33,8 +33,10 @@ public:
     void processMsg(DeviceMsg* msg);
     void analysisMessage(QString& json);
 
-    // Test seam: the monotonic millisecond clock used for the heartbeat.
+    // Test seams: the monotonic millisecond clock used for the heartbeat,
+    // and the watchdog's period (kWatchdogIntervalMs unless set).
     void setClock(std::function<qint64()> clock);
+    void setWatchdogIntervalMs(int ms);
     bool isWatchdogActive() const;
 
     // Untrusted-input rules, kept apart so that a table reaches them.
@@ -80,5 +82,6 @@ private:
     qint64 m_lastBeatTime = 0;
     bool m_hasLastBeat = false;
     int m_beatCounter = 0;
+    int m_watchdogIntervalMs = kWatchdogIntervalMs;
     std::function<qint64()> m_clock;
 };

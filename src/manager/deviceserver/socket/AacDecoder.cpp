@@ -118,11 +118,17 @@ bool AacDecoder::ensureResampler()
         && m_swrChannels == in.nb_channels && m_swrLayoutKey == layoutKey)
         return true;
     m_swr.reset();
-    AVChannelLayout outLayout;
+    // Zeroed before FFmpeg fills them: av_channel_layout_copy first clears its
+    // destination, and a left-over custom order on the stack would have it
+    // free a left-over pointer.
+    AVChannelLayout outLayout = {};
     av_channel_layout_default(&outLayout, 2);
-    AVChannelLayout inLayout;
+    AVChannelLayout inLayout = {};
     if (in.nb_channels > 0) {
-        av_channel_layout_copy(&inLayout, &in);
+        if (av_channel_layout_copy(&inLayout, &in) < 0) {
+            qCWarning(lcMedia) << "AacDecoder: could not copy the channel layout of a decoded frame";
+            return false;
+        }
     } else {
         av_channel_layout_default(&inLayout, 2);
     }

@@ -1,0 +1,123 @@
+#pragma once
+// Test-side helpers for the video window under a real X server: a stand-in
+// for the main window (a frameless top-level with its frame), a session to
+// bind the window to, a recorder of the session's input signals that copies
+// each event while it is emitted (the events live only for the emit), real
+// input through XTest, decoded frames to hand over, and screenshots.
+// Test code only.
+
+#include "Device.h"
+#include "FfmpegPtr.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class VideoContainer;
+typedef struct _XDisplay Display;
+
+// What the converters would have been handed.
+struct InputRecord {
+    QEvent::Type type = QEvent::None;
+    QPointF pos;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons;
+    QPoint angleDelta;
+    int key = 0;
+    bool autoRepeat = false;
+    QSize frameSize;
+    QSize showSize;
+};
+
+class SessionRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SessionRecorder(Device* device);
+
+    QList<InputRecord> mouse;
+    QList<InputRecord> wheel;
+    QList<InputRecord> keys;
+    QStringList texts;
+    int focusOuts = 0;
+    int fullScreen = 0;
+    int appSwitch = 0;
+    int home = 0;
+    int back = 0;
+    int backOrScreenOn = 0;
+    QStringList installs;
+    QList<QStringList> pushes;
+    QList<QPair<bool, bool>> videoSizes; // (isVertical, isAnchorMode)
+
+    void clear();
+};
+
+// The main window as the video window sees it: a frameless top-level whose
+// child frame is the video window's parent.
+class FakeMainWindow
+{
+public:
+    FakeMainWindow(const QPoint& pos, const QSize& frameSize);
+    QWidget main;
+    QWidget* frame = nullptr;
+};
+
+// A session as the video window knows it: a wireless Device, which keeps its
+// window while no phone connects. The window is the program's one window,
+// from the session when it makes it, else from the factory.
+struct VideoSession {
+    std::unique_ptr<Device> device;
+    VideoContainer* window = nullptr;
+};
+VideoSession startSession(QWidget* frame, QObject* parent = nullptr);
+
+// XTest on the test's own X server.
+class XInput
+{
+public:
+    XInput();
+    ~XInput();
+    bool isOpen() const { return m_dpy != nullptr; }
+    void moveTo(const QPoint& global);
+    void button(int button, bool down);
+    void click(int button);
+    // A keysym by name ("Control_L", "f", "Return", "KP_Enter", "space").
+    void key(const char* keysym, bool down);
+    void tap(const char* keysym);
+    // Gives a keysym the keyboard lacks (dead keys on the test server's
+    // plain layout) a free key code of its own, for good; false without one.
+    // Qt reads the changed map on its own, so let the event loop run before
+    // typing it.
+    bool bindKeysym(const char* keysym);
+    void sync();
+    // The window's place and size as the X server has them (Qt's own
+    // geometry changes at once, the server's once the window manager has
+    // carried the change out).
+    QRect serverGeometry(QWidget* window);
+    // Waits until the server has the window at Qt's geometry.
+    bool waitForServerGeometry(QWidget* window, int timeoutMs = 5000);
+    Display* display() const { return m_dpy; }
+
+private:
+    Display* m_dpy = nullptr;
+};
+
+// One 8-bit YUV 4:2:0 limited-range frame of one colour (Y, U, V).
+AVFramePtr makeFrame(const QSize& size, int y, int u, int v);
+// Paints a rectangle of luma pixels, and the chroma samples that cover it.
+void fillFrame(AVFrame* frame, const QRect& luma, int y, int u, int v);
+
+// Runs the event loop for `ms` so X events reach Qt and its answers reach X.
+void settle(int ms = 100);
+
+// `import -window root` into the build folder; the saved path, or empty.
+QString saveScreenshot(const QString& name);
