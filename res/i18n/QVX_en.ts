@@ -159,6 +159,22 @@
         <source>The version check failed, please try again later.</source>
         <translation>The version check failed, please try again later.</translation>
     </message>
+    <message>
+        <source>Image quality enhancement</source>
+        <translation>Image quality enhancement</translation>
+    </message>
+    <message>
+        <source>Image quality restoration</source>
+        <translation>Image quality restoration</translation>
+    </message>
+    <message>
+        <source>Text restoration</source>
+        <translation>Text restoration</translation>
+    </message>
+    <message>
+        <source>Text enhancement</source>
+        <translation>Text enhancement</translation>
+    </message>
 </context>
 <context>
     <name>VAlarmDialog</name>
@@ -525,6 +541,100 @@ Transparency</translation>
     <message>
         <source>设置</source>
         <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>ShaderSettingDialog</name>
+    <message>
+        <source>辅助窗口</source>
+        <translation>Auxiliary window</translation>
+    </message>
+    <message>
+        <source>DisplaySetting</source>
+        <translation>DisplaySetting</translation>
+    </message>
+    <message>
+        <source>切换画质</source>
+        <translation>Switch image quality</translation>
+    </message>
+    <message>
+        <source>文字增强</source>
+        <translation>Text enhancement</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Exposure  </source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Contrast   </source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>Gamma</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSetting</name>
+    <message>
+        <source>select path</source>
+        <translation>select path</translation>
+    </message>
+    <message>
+        <source>录屏设置</source>
+        <translation>Recording Settings</translation>
+    </message>
+    <message>
+        <source>录屏画质</source>
+        <translation>Recording Quality </translation>
+    </message>
+    <message>
+        <source>标清</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>超清</source>
+        <translation>Extreme</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>原画</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>文件格式</source>
+        <translation>File Format</translation>
+    </message>
+    <message>
+        <source>录屏存储</source>
+        <translation>Recording Storage</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>Save Path</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Confirm</translation>
     </message>
 </context>
 </TS>

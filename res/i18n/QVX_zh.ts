@@ -155,6 +155,22 @@
         <source>The version check failed, please try again later.</source>
         <translation>版本检测失败，请稍后再试。</translation>
     </message>
+    <message>
+        <source>Image quality enhancement</source>
+        <translation>画质增强</translation>
+    </message>
+    <message>
+        <source>Image quality restoration</source>
+        <translation>画质还原</translation>
+    </message>
+    <message>
+        <source>Text restoration</source>
+        <translation>文字还原</translation>
+    </message>
+    <message>
+        <source>Text enhancement</source>
+        <translation>文字增强</translation>
+    </message>
 </context>
 <context>
     <name>VAlarmDialog</name>
@@ -580,6 +596,104 @@
     <message>
         <source>设置</source>
         <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>ShaderSettingDialog</name>
+    <message>
+        <source>辅助窗口</source>
+        <translation>辅助窗口</translation>
+    </message>
+    <message>
+        <source>DisplaySetting</source>
+        <translation>显示设置</translation>
+    </message>
+    <message>
+        <source>切换画质</source>
+        <translation>切换画质</translation>
+    </message>
+    <message>
+        <source>文字增强</source>
+        <translation>文字增强</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>Exposure  </source>
+        <translation>曝光度</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮  度</translation>
+    </message>
+    <message>
+        <source>Contrast   </source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>HueAdjust  </source>
+        <translation>色  相</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <translation>锐  化</translation>
+    </message>
+    <message>
+        <source>Gamma</source>
+        <translation>伽马</translation>
+    </message>
+</context>
+<context>
+    <name>VideoSetting</name>
+    <message>
+        <source>select path</source>
+        <translation>选择路径</translation>
+    </message>
+    <message>
+        <source>录屏设置</source>
+        <translation>录屏设置</translation>
+    </message>
+    <message>
+        <source>录屏画质</source>
+        <translation>录屏画质</translation>
+    </message>
+    <message>
+        <source>标清</source>
+        <translation>标清</translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation>高清</translation>
+    </message>
+    <message>
+        <source>超清</source>
+        <translation>超清</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>原画</source>
+        <translation>原画</translation>
+    </message>
+    <message>
+        <source>文件格式</source>
+        <translation>文件格式</translation>
+    </message>
+    <message>
+        <source>录屏存储</source>
+        <translation>录屏存储</translation>
+    </message>
+    <message>
+        <source>保存路径</source>
+        <translation>保存路径</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
     </message>
 </context>
 </TS>

@@ -67,10 +67,6 @@ const SettingConfig::KeyInfo kKeys[] = {
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == static_cast<size_t>(Key::Count),
               "one table row per key");
 
-QString defaultRecordPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/QVX");
-}
 
 // Converts to the key's type, so a value typed into the file by hand (or of
 // the wrong form) reads as the conversion's null value, never as garbage.
@@ -91,6 +87,11 @@ SettingConfig* SettingConfig::getInstance()
     // Function-local statics are initialised exactly once, also under races.
     static SettingConfig* instance = new SettingConfig;
     return instance;
+}
+
+QString SettingConfig::defaultRecordPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/QVX");
 }
 
 QString SettingConfig::getConfigDir()
@@ -139,7 +140,7 @@ QVariant SettingConfig::read(Key key, const QVariant& defaultValue) const
 QVariant SettingConfig::value(Key key) const
 {
     if (key == Key::RecordPath)
-        return read(key, defaultRecordPath());
+        return read(key, SettingConfig::defaultRecordPath());
     return read(key, keyInfo(key).defaultValue);
 }
 

@@ -1,10 +1,12 @@
 #include "SolvaneSettingDialog.h"
 #include "ui_SolvaneSettingDialog.h"
 
+#include "NewVersion.h"
 #include "SettingConfig.h"
 #include "UiLog.h"
 #include "UserPrompt.h"
 #include "Utils.h"
+#include "VersionCheck.h"
 #include "VSliderBar.h"
 #include "VideoLogoPath.h"
 #include "VideoWindow.h"
@@ -20,7 +22,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -49,11 +50,6 @@ void setRadio(QRadioButton* radio, bool checked)
         return;
     }
     radio->setChecked(checked);
-}
-
-QString defaultRecordFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/QVX");
 }
 
 // The application version's first three parts, or an empty list.
@@ -150,7 +146,7 @@ void SolvaneSettingDialog::initUI()
 
     QString folder = cfg->getRecordPath();
     if (folder.isEmpty()) {
-        folder = defaultRecordFolder();
+        folder = SettingConfig::defaultRecordPath();
         cfg->setRecordPath(folder);
     }
     QMargins margins = ui->filePathLine->textMargins();
@@ -635,7 +631,7 @@ void SolvaneSettingDialog::setRecordFolderTip(const QString& folder)
 void SolvaneSettingDialog::on_filePathLine_textChanged(const QString& text)
 {
     // An emptied line stands for the default folder; the line stays empty.
-    const QString folder = text.isEmpty() ? defaultRecordFolder() : text;
+    const QString folder = text.isEmpty() ? SettingConfig::defaultRecordPath() : text;
     SettingConfig::getInstance()->setRecordPath(folder);
     setRecordFolderTip(folder);
 }
@@ -672,12 +668,36 @@ void SolvaneSettingDialog::on_updateButton_clicked()
     checkNewVersion();
 }
 
-void SolvaneSettingDialog::checkNewVersion()
+NewVersion* SolvaneSettingDialog::newVersionNotice() const
 {
+    return m_newVersion.data();
 }
 
-void SolvaneSettingDialog::showNewVersion(bool)
+void SolvaneSettingDialog::checkNewVersion()
 {
+    const QStringList version = versionParts();
+    if (!version.isEmpty())
+        gVersionCode = version.join(QString());
+    qCDebug(lcUi) << "checkNewVersion version:" << gVersionCode.toInt();
+    VersionCheck::start(gVersionCode, this, [this](VersionCheck::Result result) {
+        showNewVersion(result == VersionCheck::Result::NewerVersion);
+        // A check that could not be made is not an answer: the user is not
+        // told the version is up to date.
+        if (result == VersionCheck::Result::CouldNotCheck && m_newVersion)
+            m_newVersion->setNoticeText(QObject::tr("The version check failed, please try again later."));
+    });
+}
+
+void SolvaneSettingDialog::showNewVersion(bool hasNew)
+{
+    // The notice deletes itself when closed (Escape closes it too): made
+    // again when it is gone.
+    if (!m_newVersion)
+        m_newVersion = new NewVersion(this);
+    m_newVersion->setNewVersion(hasNew);
+    m_newVersion->show();
+    m_newVersion->raise();
+    m_newVersion->activateWindow();
 }
 
 void SolvaneSettingDialog::on_normalSettingButton_clicked() { showPage(0); }
