@@ -6,7 +6,10 @@
 // state, the PC's monitor, adapter, processor and screen, and the clock of
 // the change throttles are set through their seams.
 #include "ChangeThrottle.h"
+#include "LocalHttpServer.h"
+#include "NewVersion.h"
 #include "NoticeAnswerer.h"
+#include "QAESEncryption.h"
 #include "RealInput.h"
 #include "SettingConfig.h"
 #include "SettingType.h"
@@ -119,6 +122,7 @@ private slots:
     void recordPageWhileRecording();
     void navigation();
     void centredAndRounded();
+    void versionNotice();
 
 private:
     // Opens a dialog as an owner does: connection state, centred, shown,
@@ -1269,6 +1273,79 @@ void TestSettingsDialog::centredAndRounded()
     const QPoint topLeft = m_dialog->geometry().topLeft();
     const QColor inside = shot.pixelColor(topLeft + QPoint(300, 300));
     QVERIFY2(inside.red() < 60 && inside.green() < 60 && inside.blue() < 60, qPrintable(inside.name()));
+}
+
+namespace {
+
+void setToolSetting(const QString& name, const QString& value)
+{
+    cfg()->sync();
+    QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
+    ini.setValue("common/" + name, value);
+    ini.sync();
+}
+
+// An answer the way the version service writes it: hex(AES-CBC(8 bytes + body)).
+QByteArray serviceAnswer(const QByteArray& body, const QString& key, const QString& iv)
+{
+    QAESEncryption aes(QAESEncryption::AES_128, QAESEncryption::CBC, QAESEncryption::PKCS7);
+    return aes.encode("\x01junk\x02\x03\x04" + body, key.toUtf8(), iv.toUtf8()).toHex();
+}
+
+} // namespace
+
+void TestSettingsDialog::versionNotice()
+{
+    QCoreApplication::setApplicationVersion("1.5.5.0");
+    open(false, false);
+    // The version page shows the program's version; the check is not offered.
+    QCOMPARE(child<QLabel>("versionCode")->text(), QString("1.5.5"));
+    QVERIFY(child<QWidget>("updateButton")->isHidden());
+
+    // No service is configured: the check could not be made, and the notice
+    // says so rather than calling this version the latest.
+    m_dialog->checkNewVersion();
+    QCOMPARE(gVersionCode, QString("155"));
+    QTRY_VERIFY(m_dialog->newVersionNotice() && m_dialog->newVersionNotice()->isVisible());
+    QPointer<NewVersion> first = m_dialog->newVersionNotice();
+    QCOMPARE(first->parentWidget(), static_cast<QWidget*>(m_dialog.get()));
+    auto* title = first->findChild<QLabel*>("noticeTitle");
+    QCOMPARE(title->text(), QString("The version check failed, please try again later."));
+    QVERIFY(!first->findChild<QWidget*>("cancelButton")->isVisible());
+    // Escape closes the notice, which deletes itself; the dialog lets go of it.
+    QVERIFY(QTest::qWaitForWindowExposed(first.data()));
+    RealInput::settle(200);
+    RealInput::click(title);
+    RealInput::keyClick(Qt::Key_Escape);
+    QTRY_VERIFY(!first);
+    QVERIFY(!m_dialog->newVersionNotice());
+
+    // A service that knows a newer version: a new notice offers the download.
+    const QString key = "a1b2c3d4e5f60718", token = "Tok3nId0123abcde";
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.answer = serviceAnswer(R"({"code":0,"message":"success","data":{"tool_version_code":999}})", key, token);
+    setToolSetting("ServerAesKey", key);
+    setToolSetting("AuthTokenId", token);
+    setToolSetting("UniqueKey", "123456");
+    setToolSetting("VersionCheckUrl", server.url("/version"));
+    m_dialog->checkNewVersion();
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->newVersionNotice() && m_dialog->newVersionNotice()->isVisible(), 10000);
+    QCOMPARE(server.requests.size(), 1);
+    NewVersion* second = m_dialog->newVersionNotice();
+    QVERIFY(second->hasNewVersion());
+    QCOMPARE(second->findChild<QLabel*>("noticeTitle")->text(), QString("There is a new version"));
+    QVERIFY(second->findChild<QWidget*>("cancelButton")->isVisible());
+    // The same notice answers the next check; the dialog's end takes it along.
+    server.answer = serviceAnswer(R"({"code":0,"message":"success","data":{"tool_version_code":100}})", key, token);
+    m_dialog->checkNewVersion();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->newVersionNotice()->hasNewVersion(), 10000);
+    QCOMPARE(m_dialog->newVersionNotice(), second);
+    QCOMPARE(second->findChild<QLabel*>("noticeTitle")->text(), QString("It is currently the latest version"));
+    QPointer<NewVersion> guard(second);
+    m_dialog.reset();
+    QVERIFY(!guard);
+    setToolSetting("VersionCheckUrl", QString());
 }
 
 QTEST_MAIN(TestSettingsDialog)
