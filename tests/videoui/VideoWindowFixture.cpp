@@ -1,5 +1,6 @@
 #include "VideoWindowFixture.h"
 
+#include "TestSupport.h"
 #include "VideoContainer.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,7 @@ VideoSession startSession(QWidget* frame, QObject* parent)
     Device::DeviceParams params;
     params.isWireless = true;
     params.serial = QString();
+    params.localPort = TestSupport::freeLocalPort();
     s.device.reset(new Device(params, frame, parent));
     s.window = qobject_cast<VideoContainer*>(s.device->getVideoForm());
     if (!s.window) {

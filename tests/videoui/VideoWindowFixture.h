@@ -6,6 +6,7 @@
 // input through XTest, decoded frames to hand over, and screenshots.
 // Test code only.
 
+#include <QPointer>
 #include "Device.h"
 #include "FfmpegPtr.h"
 
@@ -71,11 +72,44 @@ public:
     QWidget* frame = nullptr;
 };
 
+// A Device the test owns. A session may also end itself (a deferred delete
+// when its start fails), so it is held through a guarded pointer and only a
+// live one is deleted.
+class OwnedDevice
+{
+public:
+    OwnedDevice() = default;
+    OwnedDevice(OwnedDevice&& other) noexcept : m_device(other.m_device) { other.m_device.clear(); }
+    OwnedDevice& operator=(OwnedDevice&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_device = other.m_device;
+            other.m_device.clear();
+        }
+        return *this;
+    }
+    ~OwnedDevice() { reset(); }
+    void reset(Device* device = nullptr)
+    {
+        delete m_device.data();
+        m_device = device;
+    }
+    Device* get() const { return m_device.data(); }
+    Device* operator->() const { return m_device.data(); }
+    explicit operator bool() const { return !m_device.isNull(); }
+
+private:
+    QPointer<Device> m_device;
+};
+
 // A session as the video window knows it: a wireless Device, which keeps its
-// window while no phone connects. The window is the program's one window,
-// from the session when it makes it, else from the factory.
+// window while no phone connects (it listens on a free port of its own, so
+// nothing else on the machine can make its start fail). The window is the
+// program's one window, from the session when it makes it, else from the
+// factory.
 struct VideoSession {
-    std::unique_ptr<Device> device;
+    OwnedDevice device;
     VideoContainer* window = nullptr;
 };
 VideoSession startSession(QWidget* frame, QObject* parent = nullptr);

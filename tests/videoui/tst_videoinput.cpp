@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "VideoContainer.h"
 #include "VideoRender.h"
+#include "UserPrompt.h"
 #include "VideoWindowFixture.h"
 
 #include <QAbstractButton>
@@ -90,6 +91,12 @@ private:
 void TestVideoInput::initTestCase()
 {
     QVERIFY(m_x.isOpen());
+    // The session's own notices (a push the absent bridge cannot make) are
+    // answered at once; they are not what these tests look at.
+    UserPrompt::setHandler([](int, const QString& text) {
+        qInfo() << "session notice:" << text;
+        return 1;
+    });
     QVERIFY(m_tmp.isValid());
     VideoWindow::setFactory(&VideoContainer::create);
     m_main.reset(new FakeMainWindow(QPoint(300, 20), QSize(438, 800)));
@@ -551,6 +558,10 @@ void TestVideoInput::withoutSessionNothingGoes()
     QCOMPARE(other.window, m_window);
     SessionRecorder otherRec(other.device.get());
     other.device.reset();
+    // An ending session hides its window; shown again, it has no session.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(m_x.waitForServerGeometry(m_window));
     SettingConfig::getInstance()->isMiddleButtonUsed = false;
     m_x.moveTo(global(QPoint(100, 200)));
     m_x.click(1);

@@ -12,6 +12,7 @@
 #include "VideoKeepRatioWidget.h"
 #include "VideoRender.h"
 #include "VideoSizeRules.h"
+#include "UserPrompt.h"
 #include "VideoWindowFixture.h"
 #include "render/RenderFixture.h"
 
@@ -111,6 +112,12 @@ private:
 void TestVideoWindow::initTestCase()
 {
     QVERIFY(m_x.isOpen());
+    // The session's own notices (a push the absent bridge cannot make) are
+    // answered at once; they are not what these tests look at.
+    UserPrompt::setHandler([](int, const QString& text) {
+        qInfo() << "session notice:" << text;
+        return 1;
+    });
     VideoWindow::setFactory(&VideoContainer::create);
     m_main.reset(new FakeMainWindow(QPoint(300, 20), QSize(438, 800)));
     m_main->main.show();
