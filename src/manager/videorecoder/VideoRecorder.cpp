@@ -58,13 +58,6 @@ constexpr int kAnchorFraction = 2;
 // The loop never sleeps longer, so a stop is seen at once.
 constexpr qint64 kMaxSleepUs = 20000;
 
-QMutex gAdapterProbeLock;
-VideoRecorder::AdapterProbe& adapterProbe()
-{
-    static VideoRecorder::AdapterProbe probe;
-    return probe;
-}
-
 SettingConfig* config()
 {
     return SettingConfig::getInstance();
@@ -160,18 +153,14 @@ void VideoRecorder::setFrameSize(const QSize& size)
 
 void VideoRecorder::setAdapterProbe(AdapterProbe probe)
 {
-    QMutexLocker locker(&gAdapterProbeLock);
-    adapterProbe() = std::move(probe);
+    // One listing of the adapters for the whole program: the settings
+    // dialog's encoder choice reads the same.
+    Utils::setGraphicsAdapterProbe(std::move(probe));
 }
 
 QList<PciGraphicsAdapters::Adapter> VideoRecorder::graphicsAdapters() const
 {
-    AdapterProbe probe;
-    {
-        QMutexLocker locker(&gAdapterProbeLock);
-        probe = adapterProbe();
-    }
-    return probe ? probe() : PciGraphicsAdapters().adapters();
+    return Utils::graphicsAdapters();
 }
 
 QString VideoRecorder::avErrorString(int code)
