@@ -208,6 +208,9 @@ void TestRecorder::openSetsUp()
         // libx264 keeps its rate in kbit/s.
         QCOMPARE(v->bit_rate, qint64(rate / 1000 * 1000));
         QCOMPARE(bool(v->flags & AV_CODEC_FLAG_GLOBAL_HEADER), !avi);
+        // Two encoder threads in every container, so a busy PC does not
+        // starve a recording of one thread per core.
+        QCOMPARE(v->thread_count, 2);
         if (!avi) {
             QCOMPARE(v->gop_size, 600);
             QCOMPARE(v->qmin, 10);
@@ -219,19 +222,17 @@ void TestRecorder::openSetsUp()
             QCOMPARE(v->rc_buffer_size, rate);
             QCOMPARE(v->rc_initial_buffer_occupancy, rate * 3 / 4);
             QCOMPARE(v->bit_rate_tolerance, rate);
-            QCOMPARE(v->thread_count, 2);
             QCOMPARE(v->max_b_frames, 0);
             QVERIFY(v->flags & AV_CODEC_FLAG_QSCALE);
             QCOMPARE(v->qcompress, 0.6f);
             QCOMPARE(v->i_quant_factor, 0.1f);
             QCOMPARE(v->b_quant_factor, 4.9f);
         } else {
-            // None of the rate-control, B-frame, GOP, quantiser and thread rows.
+            // None of the rate-control, B-frame, GOP and quantiser rows.
             QVERIFY(v->gop_size != 600);
             QVERIFY(v->qmin != 10);
             QVERIFY(v->rc_max_rate != rate);
             QVERIFY(v->rc_buffer_size != rate);
-            QVERIFY(v->thread_count != 2);
             QVERIFY(!(v->flags & AV_CODEC_FLAG_QSCALE));
         }
         const AVCodecContext* a = recorder.audioCodecContext();

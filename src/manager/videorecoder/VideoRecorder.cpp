@@ -389,6 +389,10 @@ bool VideoRecorder::initVideoPara(bool hardware)
     ctx->time_base = m_videoEncoder.stream->time_base;
     ctx->framerate = AVRational{fps, 1};
     ctx->pix_fmt = (m_useQsv || m_useAmf) ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
+    // Two encoder threads in every container: left to itself libx264 takes
+    // one slice thread per core, and on a PC busy with a game and the mirror
+    // those threads fall behind and the recording loses pictures.
+    ctx->thread_count = 2;
     if (m_containerType != RecordLayout::Avi) {
         ctx->flags |= AV_CODEC_FLAG_QSCALE;
         ctx->rc_max_rate = rate;
@@ -400,7 +404,6 @@ bool VideoRecorder::initVideoPara(bool hardware)
         // 600 as 16 B-frames in a row, 17 frames of delay, and an MP4 edit
         // list that hides the last frame after a gap in the frame numbers.
         ctx->max_b_frames = 0;
-        ctx->thread_count = 2;
         ctx->gop_size = 600;
         ctx->qmin = 10;
         ctx->qmax = 51;
