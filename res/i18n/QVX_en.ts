@@ -335,6 +335,78 @@ in the CD-ROM to install driver. </translation>
             <source>Phone funchion is old,please update phone</source>
             <translation>Mobile phone function is older, please update version, otherwise the use of some functions of the client terminal will be limited.</translation>
         </message>
+        <message>
+            <source>The lock screen state does not support opening</source>
+            <translation>The lock screen state does not support opening</translation>
+        </message>
+        <message>
+            <source>Please use it in the game</source>
+            <translation>Use this feature in games.</translation>
+        </message>
+        <message>
+            <source>Small window projection does not support ultra wide angle</source>
+            <translation>Small window projection does not support ultra wide angle</translation>
+        </message>
+        <message>
+            <source>The game is not supported at the moment</source>
+            <translation>The game is not supported at the moment</translation>
+        </message>
+        <message>
+            <source>The window mode changes and the application will restart.</source>
+            <translation>Switching window mode requires to restart Solvane Studio. Are you sure to proceed?</translation>
+        </message>
+        <message>
+            <source>select path</source>
+            <translation>select path</translation>
+        </message>
+        <message>
+            <source>Extreme</source>
+            <translation>Extreme</translation>
+        </message>
+        <message>
+            <source>Ultra</source>
+            <translation>Ultra</translation>
+        </message>
+        <message>
+            <source>High</source>
+            <translation>High</translation>
+        </message>
+        <message>
+            <source>Auto</source>
+            <translation>Auto</translation>
+        </message>
+        <message>
+            <source>Loud sound</source>
+            <translation>Speaker</translation>
+        </message>
+        <message>
+            <source>Default</source>
+            <translation>Default</translation>
+        </message>
+        <message>
+            <source>Version Info</source>
+            <translation>   Version</translation>
+        </message>
+        <message>
+            <source>The version check failed, please try again later.</source>
+            <translation>The version check failed, please try again later.</translation>
+        </message>
+        <message>
+            <source>Image quality enhancement</source>
+            <translation>Image quality enhancement</translation>
+        </message>
+        <message>
+            <source>Image quality restoration</source>
+            <translation>Image quality restoration</translation>
+        </message>
+        <message>
+            <source>Text restoration</source>
+            <translation>Text restoration</translation>
+        </message>
+        <message>
+            <source>Text enhancement</source>
+            <translation>Text enhancement</translation>
+        </message>
     </context>
     <context>
         <name>VAlarmDialog</name>
@@ -486,6 +558,368 @@ in the CD-ROM to install driver. </translation>
         <message>
             <source>CheckBox</source>
             <translation>CheckBox</translation>
+        </message>
+    </context>
+    <context>
+        <name>SolvaneSettingDialog</name>
+        <message>
+            <source>画质质量</source>
+            <translation>Quality</translation>
+        </message>
+        <message>
+            <source>极清</source>
+            <translation>Extreme</translation>
+        </message>
+        <message>
+            <source>超高清</source>
+            <translation>Super</translation>
+        </message>
+        <message>
+            <source>高清</source>
+            <translation>High</translation>
+        </message>
+        <message>
+            <source>标清</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>流畅</source>
+            <translation>Low</translation>
+        </message>
+        <message>
+            <source>声音来源</source>
+            <translation>Sound Sources</translation>
+        </message>
+        <message>
+            <source>系统声音和麦克风</source>
+            <translation>System and Mic</translation>
+        </message>
+        <message>
+            <source>系统声音</source>
+            <translation>System</translation>
+        </message>
+        <message>
+            <source>麦克风</source>
+            <translation>Mic</translation>
+        </message>
+        <message>
+            <source>无</source>
+            <translation>None</translation>
+        </message>
+        <message>
+            <source>投屏音效</source>
+            <translation>Sound Effects</translation>
+        </message>
+        <message>
+            <source>默认</source>
+            <translation>Default</translation>
+        </message>
+        <message>
+            <source>射击增强</source>
+            <translation>Shooter</translation>
+        </message>
+        <message>
+            <source>耳机音效</source>
+            <translation>Headset</translation>
+        </message>
+        <message>
+            <source>脚步声1</source>
+            <translation>Setp1</translation>
+        </message>
+        <message>
+            <source>脚步声2</source>
+            <translation>Setp2</translation>
+        </message>
+        <message>
+            <source>脚步声3</source>
+            <translation>Setp3</translation>
+        </message>
+        <message>
+            <source>脚步声4</source>
+            <translation>Setp4</translation>
+        </message>
+        <message>
+            <source>无线投屏</source>
+            <translation>Wireless</translation>
+        </message>
+        <message>
+            <source>高帧率</source>
+            <translation>High FPS</translation>
+        </message>
+        <message>
+            <source>*需要较高的电脑性能，和良好的WIFI环境</source>
+            <translation>*Requires high computer performance and good WIFI environment.</translation>
+        </message>
+        <message>
+            <source>投屏设置</source>
+            <translation>Casting</translation>
+        </message>
+        <message>
+            <source>显示电脑端帧率</source>
+            <translation>Display frame rate of casting</translation>
+        </message>
+        <message>
+            <source>限制投屏帧率到60</source>
+            <translation>Limit frame rate of casting to 60</translation>
+        </message>
+        <message>
+            <source>投屏时默认开启直播优化</source>
+            <translation>Enable optimization for live "streaming" by default</translation>
+        </message>
+        <message>
+            <source>延迟关闭窗口</source>
+            <translation>Delay window closing</translation>
+        </message>
+        <message>
+            <source>&lt;ul&gt;开启后，USB投屏数据线断开时5秒内尝试重连且投屏窗口不关闭&lt;ul&gt;</source>
+            <translation>        Delay window closing by 5 seconds when USB casting 
+        accidently disconnects. You can plug the USB cable 
+        immediately to proceed casting.</translation>
+        </message>
+        <message>
+            <source>单窗口模式</source>
+            <translation>Single window</translation>
+        </message>
+        <message>
+            <source>隐私模式</source>
+            <translation>Privacy mode</translation>
+        </message>
+        <message>
+            <source>&lt;ul&gt;开启后，投屏端不显示下拉通知栏内容，同时在密码输入场景不显示画面，保护您的隐私&lt;ul&gt;</source>
+            <translation>         Hide sensitive data while casting</translation>
+        </message>
+        <message>
+            <source>录屏画质</source>
+            <translation>Recording Quality </translation>
+        </message>
+        <message>
+            <source>智能</source>
+            <translation>Auto</translation>
+        </message>
+        <message>
+            <source>原画</source>
+            <translation>Original</translation>
+        </message>
+        <message>
+            <source>编码方式</source>
+            <translation>Encoder</translation>
+        </message>
+        <message>
+            <source>软件编码</source>
+            <translation>Software Encoder</translation>
+        </message>
+        <message>
+            <source>硬件编码</source>
+            <translation>Hardware Encoder</translation>
+        </message>
+        <message>
+            <source>录屏画质增强</source>
+            <translation>Record Rending Picture</translation>
+        </message>
+        <message>
+            <source>开</source>
+            <translation>On</translation>
+        </message>
+        <message>
+            <source>关</source>
+            <translation>Off</translation>
+        </message>
+        <message>
+            <source>录屏方向（方向为录制视频播放的横竖屏状态）</source>
+            <translation>Video Orientation</translation>
+        </message>
+        <message>
+            <source>自动</source>
+            <translation>Auto</translation>
+        </message>
+        <message>
+            <source>水平</source>
+            <translation>Horizontal</translation>
+        </message>
+        <message>
+            <source>垂直</source>
+            <translation>Vertical</translation>
+        </message>
+        <message>
+            <source>录屏存储</source>
+            <translation>Recording Storage</translation>
+        </message>
+        <message>
+            <source>保存路径</source>
+            <translation>Save Path</translation>
+        </message>
+        <message>
+            <source>Solvane水印（录制的视频将带有Solvane水印）</source>
+            <translation>Watermark</translation>
+        </message>
+        <message>
+            <source>*投屏直录需要消耗较高的电脑性能；也会影响同时开启的其他程序性能。</source>
+            <translation>*Recording requires high computer performance; it will also affect the performance of other programs that are open at the same time.</translation>
+        </message>
+        <message>
+            <source>操作设置</source>
+            <translation>Input</translation>
+        </message>
+        <message>
+            <source>鼠标灵敏度</source>
+            <translation>Mouse
+Sensitivity</translation>
+        </message>
+        <message>
+            <source>按键透明度</source>
+            <translation>Mapping
+Transparency</translation>
+        </message>
+        <message>
+            <source>Solvane实验室</source>
+            <translation>Solvane Lab</translation>
+        </message>
+        <message>
+            <source>狩猎模式</source>
+            <translation>Hunting mode</translation>
+        </message>
+        <message>
+            <source>&lt;ul&gt;开启画面反色，助你找出潜藏于草地中的伏地魔&lt;/ul&gt;</source>
+            <translation>        Invert colors to spot enemies in games, like PUBG Mobile.</translation>
+        </message>
+        <message>
+            <source>超广角模式</source>
+            <translation>Ultra Wide-Angle mode</translation>
+        </message>
+        <message>
+            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;ul style="margin-top: 0px; margin-bottom: 0px; margin-left: 0px; margin-right: 0px; -qt-list-indent: 1;"&gt;&lt;li style="margin-top:12px;"&gt;开启后将增加游戏视野范围，但将改变画面的长宽比以及游戏内按键&lt;br/&gt;布局，建议保存一套专用键位。&lt;/li&gt;&lt;li&gt;开启后游戏控制中心不能拉出，画中画、小窗挂机等功能不能使用。&lt;/li&gt;&lt;li style="margin-bottom:12px;"&gt;目前仅支持和平精英和PUBG Mobile。&lt;/li&gt;&lt;/ul&gt;&lt;/body&gt;&lt;/html&gt;</source>
+            <translation>        Increase Field of View to spot incoming enemies more easily.
+        Only support for PUBG Mobile and Game for Peace.</translation>
+        </message>
+        <message>
+            <source>当前版本</source>
+            <translation>Current Version</translation>
+        </message>
+        <message>
+            <source>检测更新</source>
+            <translation>Check</translation>
+        </message>
+        <message>
+            <source>关闭</source>
+            <translation>Close</translation>
+        </message>
+        <message>
+            <source>   基础设置</source>
+            <translation>   Normal</translation>
+        </message>
+        <message>
+            <source>   投屏直录</source>
+            <translation>   Recording</translation>
+        </message>
+        <message>
+            <source>   操作设置</source>
+            <translation>   Input</translation>
+        </message>
+        <message>
+            <source>   Solvane实验室</source>
+            <translation>   Lab</translation>
+        </message>
+        <message>
+            <source>   版本检测</source>
+            <translation>   Version</translation>
+        </message>
+        <message>
+            <source>设置</source>
+            <translation>Settings</translation>
+        </message>
+    </context>
+    <context>
+        <name>ShaderSettingDialog</name>
+        <message>
+            <source>辅助窗口</source>
+            <translation>Auxiliary window</translation>
+        </message>
+        <message>
+            <source>DisplaySetting</source>
+            <translation>DisplaySetting</translation>
+        </message>
+        <message>
+            <source>切换画质</source>
+            <translation>Switch image quality</translation>
+        </message>
+        <message>
+            <source>文字增强</source>
+            <translation>Text enhancement</translation>
+        </message>
+        <message>
+            <source>Saturation</source>
+            <translation>Saturation</translation>
+        </message>
+        <message>
+            <source>Exposure  </source>
+            <translation>Exposure</translation>
+        </message>
+        <message>
+            <source>Brightness</source>
+            <translation>Brightness</translation>
+        </message>
+        <message>
+            <source>Contrast   </source>
+            <translation>Contrast</translation>
+        </message>
+        <message>
+            <source>Sharpness</source>
+            <translation>Sharpness</translation>
+        </message>
+        <message>
+            <source>Gamma</source>
+            <translation>Gamma</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoSetting</name>
+        <message>
+            <source>select path</source>
+            <translation>select path</translation>
+        </message>
+        <message>
+            <source>录屏设置</source>
+            <translation>Recording Settings</translation>
+        </message>
+        <message>
+            <source>录屏画质</source>
+            <translation>Recording Quality </translation>
+        </message>
+        <message>
+            <source>标清</source>
+            <translation>Medium</translation>
+        </message>
+        <message>
+            <source>高清</source>
+            <translation>High</translation>
+        </message>
+        <message>
+            <source>超清</source>
+            <translation>Extreme</translation>
+        </message>
+        <message>
+            <source>分辨率</source>
+            <translation>Resolution</translation>
+        </message>
+        <message>
+            <source>原画</source>
+            <translation>Original</translation>
+        </message>
+        <message>
+            <source>文件格式</source>
+            <translation>File Format</translation>
+        </message>
+        <message>
+            <source>录屏存储</source>
+            <translation>Recording Storage</translation>
+        </message>
+        <message>
+            <source>保存路径</source>
+            <translation>Save Path</translation>
+        </message>
+        <message>
+            <source>确定</source>
+            <translation>Confirm</translation>
         </message>
     </context>
 </TS>

@@ -326,6 +326,74 @@ Need to rename and save as</source>
             <source>Phone funchion is old,please update phone</source>
             <translation>当前手机端功能较旧，请更新手机版本，否则客户端部分功能使用受限。</translation>
         </message>
+        <message>
+            <source>The lock screen state does not support opening</source>
+            <translation>锁屏状态下不支持开启</translation>
+        </message>
+        <message>
+            <source>Please use it in the game</source>
+            <translation>请在游戏中使用</translation>
+        </message>
+        <message>
+            <source>Small window projection does not support ultra wide angle</source>
+            <translation>小窗投屏不支持超广角</translation>
+        </message>
+        <message>
+            <source>The game is not supported at the moment</source>
+            <translation>暂不支持该游戏</translation>
+        </message>
+        <message>
+            <source>The window mode changes and the application will restart.</source>
+            <translation>窗口模式改变，应用将重启。</translation>
+        </message>
+        <message>
+            <source>select path</source>
+            <translation>选择路径</translation>
+        </message>
+        <message>
+            <source>Extreme</source>
+            <translation>极清</translation>
+        </message>
+        <message>
+            <source>High</source>
+            <translation>超高清</translation>
+        </message>
+        <message>
+            <source>Auto</source>
+            <translation>自适应</translation>
+        </message>
+        <message>
+            <source>Loud sound</source>
+            <translation>外放音效</translation>
+        </message>
+        <message>
+            <source>Default</source>
+            <translation>默认</translation>
+        </message>
+        <message>
+            <source>Version Info</source>
+            <translation>   版本信息</translation>
+        </message>
+        <message>
+            <source>The version check failed, please try again later.</source>
+            <translation>版本检测失败，请稍后再试。</translation>
+        </message>
+        <message>
+            <source>Image quality enhancement</source>
+            <translation>画质增强</translation>
+        </message>
+        <message>
+            <source>Image quality restoration</source>
+            <translation>画质还原</translation>
+        </message>
+        <message>
+            <source>Text restoration</source>
+            <translation>文字还原</translation>
+        </message>
+        <message>
+            <source>Text enhancement</source>
+            <translation>文字增强</translation>
+        </message>
     </context>
     <context>
         <name>VAlarmDialog</name>
@@ -477,6 +545,431 @@ Need to rename and save as</source>
         <message>
             <source>CheckBox</source>
             <translation>CheckBox</translation>
+        </message>
+    </context>
+    <context>
+        <name>SolvaneSettingDialog</name>
+        <message>
+            <source>画质质量</source>
+            <translation>画质质量</translation>
+        </message>
+        <message>
+            <source>极清</source>
+            <translation>极清</translation>
+        </message>
+        <message>
+            <source>超高清</source>
+            <translation>超高清</translation>
+        </message>
+        <message>
+            <source>高清</source>
+            <translation>高清</translation>
+        </message>
+        <message>
+            <source>标清</source>
+            <translation>标清</translation>
+        </message>
+        <message>
+            <source>流畅</source>
+            <translation>流畅</translation>
+        </message>
+        <message>
+            <source>声音来源</source>
+            <translation>声音来源</translation>
+        </message>
+        <message>
+            <source>系统声音和麦克风</source>
+            <translation>系统声音和麦克风</translation>
+        </message>
+        <message>
+            <source>系统声音</source>
+            <translation>系统声音</translation>
+        </message>
+        <message>
+            <source>麦克风</source>
+            <translation>麦克风</translation>
+        </message>
+        <message>
+            <source>无</source>
+            <translation>无</translation>
+        </message>
+        <message>
+            <source>投屏音效</source>
+            <translation>投屏音效</translation>
+        </message>
+        <message>
+            <source>默认</source>
+            <translation>默认</translation>
+        </message>
+        <message>
+            <source>射击增强</source>
+            <translation>射击增强</translation>
+        </message>
+        <message>
+            <source>耳机音效</source>
+            <translation>耳机音效</translation>
+        </message>
+        <message>
+            <source>脚步声1</source>
+            <translation>脚步声1</translation>
+        </message>
+        <message>
+            <source>脚步声2</source>
+            <translation>脚步声2</translation>
+        </message>
+        <message>
+            <source>脚步声3</source>
+            <translation>脚步声3</translation>
+        </message>
+        <message>
+            <source>脚步声4</source>
+            <translation>脚步声4</translation>
+        </message>
+        <message>
+            <source>无线投屏</source>
+            <translation>无线投屏</translation>
+        </message>
+        <message>
+            <source>高帧率</source>
+            <translation>高帧率</translation>
+        </message>
+        <message>
+            <source>*需要较高的电脑性能，和良好的WIFI环境</source>
+            <translation>*需要较高的电脑性能，和良好的WIFI环境。</translation>
+        </message>
+        <message>
+            <source>投屏设置</source>
+            <translation>投屏设置</translation>
+        </message>
+        <message>
+            <source>显示电脑端帧率</source>
+            <translation>显示投屏帧率</translation>
+        </message>
+        <message>
+            <source>限制投屏帧率到60</source>
+            <translation>限制投屏帧率到60</translation>
+        </message>
+        <message>
+            <source>投屏时默认开启直播优化</source>
+            <translation>投屏时默认开启直播优化</translation>
+        </message>
+        <message>
+            <source>延迟关闭窗口</source>
+            <translation>延迟关闭窗口</translation>
+        </message>
+        <message>
+            <source>&lt;ul&gt;开启后，USB投屏数据线断开时5秒内尝试重连且投屏窗口不关闭&lt;ul&gt;</source>
+            <translation>&lt;ul&gt;开启后，USB投屏数据线断开时5秒内尝试重连且投屏窗口不关闭&lt;ul&gt;</translation>
+        </message>
+        <message>
+            <source>单窗口模式</source>
+            <translation>单窗口模式</translation>
+        </message>
+        <message>
+            <source>&lt;ul&gt;直播时，分离标题与投屏的图层到不同窗口，方便分开捕捉画面&lt;ul&gt;</source>
+            <translation>&lt;ul&gt;直播时，分离标题与投屏的图层到不同窗口，方便分开捕捉画面&lt;ul&gt;</translation>
+        </message>
+        <message>
+            <source>隐私模式</source>
+            <translation>隐私模式</translation>
+        </message>
+        <message>
+            <source>&lt;ul&gt;开启后，投屏端不显示下拉通知栏内容，同时在密码输入场景不显示画面，保护您的隐私&lt;ul&gt;</source>
+            <translation>&lt;ul&gt;开启后，投屏端不显示下拉通知栏内容，同时在密码输入场景不显示画面，保护您的隐私&lt;ul&gt;</translation>
+        </message>
+        <message>
+            <source>录屏画质</source>
+            <translation>录屏画质</translation>
+        </message>
+        <message>
+            <source>智能</source>
+            <translation>智能</translation>
+        </message>
+        <message>
+            <source>TextLabel</source>
+            <translation>TextLabel</translation>
+        </message>
+        <message>
+            <source>   720P 10M</source>
+            <translation>   720P 10M</translation>
+        </message>
+        <message>
+            <source>   1080P 12M</source>
+            <translation>   1080P 12M</translation>
+        </message>
+        <message>
+            <source>   1080P 16M</source>
+            <translation>   1080P 16M</translation>
+        </message>
+        <message>
+            <source>原画</source>
+            <translation>原画</translation>
+        </message>
+        <message>
+            <source>1080P</source>
+            <translation>1080P</translation>
+        </message>
+        <message>
+            <source>1280</source>
+            <translation>1280</translation>
+        </message>
+        <message>
+            <source>1080</source>
+            <translation>1080</translation>
+        </message>
+        <message>
+            <source>720P</source>
+            <translation>720P</translation>
+        </message>
+        <message>
+            <source>Auto</source>
+            <translation>Auto</translation>
+        </message>
+        <message>
+            <source>60FPS</source>
+            <translation>60FPS</translation>
+        </message>
+        <message>
+            <source>90FPS</source>
+            <translation>90FPS</translation>
+        </message>
+        <message>
+            <source>120FPS</source>
+            <translation>120FPS</translation>
+        </message>
+        <message>
+            <source>MP4</source>
+            <translation>MP4</translation>
+        </message>
+        <message>
+            <source>MKV</source>
+            <translation>MKV</translation>
+        </message>
+        <message>
+            <source>AVI</source>
+            <translation>AVI</translation>
+        </message>
+        <message>
+            <source>编码方式</source>
+            <translation>编码方式</translation>
+        </message>
+        <message>
+            <source>软件编码</source>
+            <translation>软件编码</translation>
+        </message>
+        <message>
+            <source>硬件编码</source>
+            <translation>硬件编码</translation>
+        </message>
+        <message>
+            <source>录屏画质增强</source>
+            <translation>录屏画质增强</translation>
+        </message>
+        <message>
+            <source>开</source>
+            <translation>开</translation>
+        </message>
+        <message>
+            <source>关</source>
+            <translation>关</translation>
+        </message>
+        <message>
+            <source>录屏方向（方向为录制视频播放的横竖屏状态）</source>
+            <translation>录屏方向</translation>
+        </message>
+        <message>
+            <source>自动</source>
+            <translation>自动</translation>
+        </message>
+        <message>
+            <source>水平</source>
+            <translation>水平</translation>
+        </message>
+        <message>
+            <source>垂直</source>
+            <translation>垂直</translation>
+        </message>
+        <message>
+            <source>录屏存储</source>
+            <translation>录屏存储</translation>
+        </message>
+        <message>
+            <source>保存路径</source>
+            <translation>保存路径</translation>
+        </message>
+        <message>
+            <source>Solvane水印（录制的视频将带有Solvane水印）</source>
+            <translation>Solvane水印</translation>
+        </message>
+        <message>
+            <source>*投屏直录需要消耗较高的电脑性能；也会影响同时开启的其他程序性能。</source>
+            <translation>*投屏直录需要消耗较高的电脑性能；也会影响同时开启的其他程序性能。</translation>
+        </message>
+        <message>
+            <source>操作设置</source>
+            <translation>操作设置</translation>
+        </message>
+        <message>
+            <source>鼠标灵敏度</source>
+            <translation>鼠标灵敏度</translation>
+        </message>
+        <message>
+            <source>按键透明度</source>
+            <translation>按键透明度</translation>
+        </message>
+        <message>
+            <source>Solvane实验室</source>
+            <translation>Solvane实验室</translation>
+        </message>
+        <message>
+            <source>狩猎模式</source>
+            <translation>狩猎模式</translation>
+        </message>
+        <message>
+            <source>&lt;ul&gt;开启画面反色，助你找出潜藏于草地中的伏地魔&lt;/ul&gt;</source>
+            <translation>&lt;ul&gt;开启画面反色，助你找出潜藏于草地中的伏地魔&lt;/ul&gt;</translation>
+        </message>
+        <message>
+            <source>超广角模式</source>
+            <translation>超广角模式</translation>
+        </message>
+        <message>
+            <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;ul style="margin-top: 0px; margin-bottom: 0px; margin-left: 0px; margin-right: 0px; -qt-list-indent: 1;"&gt;&lt;li style="margin-top:12px;"&gt;开启后将增加游戏视野范围，但将改变画面的长宽比以及游戏内按键&lt;br/&gt;布局，建议保存一套专用键位。&lt;/li&gt;&lt;li&gt;开启后游戏控制中心不能拉出，画中画、小窗挂机等功能不能使用。&lt;/li&gt;&lt;li style="margin-bottom:12px;"&gt;目前仅支持和平精英和PUBG Mobile。&lt;/li&gt;&lt;/ul&gt;&lt;/body&gt;&lt;/html&gt;</source>
+            <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;ul style="margin-top: 0px; margin-bottom: 0px; margin-left: 0px; margin-right: 0px; -qt-list-indent: 1;"&gt;&lt;li style="margin-top:12px;"&gt;开启后将增加游戏视野范围，但将改变画面的长宽比以及游戏内按键&lt;br/&gt;布局，建议保存一套专用键位。&lt;/li&gt;&lt;li&gt;开启后游戏控制中心不能拉出，画中画、小窗挂机等功能不能使用。&lt;/li&gt;&lt;li style="margin-bottom:12px;"&gt;目前仅支持和平精英和PUBG Mobile。&lt;/li&gt;&lt;/ul&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        </message>
+        <message>
+            <source>当前版本</source>
+            <translation>当前版本</translation>
+        </message>
+        <message>
+            <source>检测更新</source>
+            <translation>检测更新</translation>
+        </message>
+        <message>
+            <source>关闭</source>
+            <translation>关闭</translation>
+        </message>
+        <message>
+            <source>   基础设置</source>
+            <translation>   基础设置</translation>
+        </message>
+        <message>
+            <source>   投屏直录</source>
+            <translation>   投屏直录</translation>
+        </message>
+        <message>
+            <source>   操作设置</source>
+            <translation>   操作设置</translation>
+        </message>
+        <message>
+            <source>   Solvane实验室</source>
+            <translation>   Solvane实验室</translation>
+        </message>
+        <message>
+            <source>   版本检测</source>
+            <translation>   版本检测</translation>
+        </message>
+        <message>
+            <source>设置</source>
+            <translation>设置</translation>
+        </message>
+    </context>
+    <context>
+        <name>ShaderSettingDialog</name>
+        <message>
+            <source>辅助窗口</source>
+            <translation>辅助窗口</translation>
+        </message>
+        <message>
+            <source>DisplaySetting</source>
+            <translation>显示设置</translation>
+        </message>
+        <message>
+            <source>切换画质</source>
+            <translation>切换画质</translation>
+        </message>
+        <message>
+            <source>文字增强</source>
+            <translation>文字增强</translation>
+        </message>
+        <message>
+            <source>Saturation</source>
+            <translation>饱和度</translation>
+        </message>
+        <message>
+            <source>Exposure  </source>
+            <translation>曝光度</translation>
+        </message>
+        <message>
+            <source>Brightness</source>
+            <translation>亮  度</translation>
+        </message>
+        <message>
+            <source>Contrast   </source>
+            <translation>对比度</translation>
+        </message>
+        <message>
+            <source>HueAdjust  </source>
+            <translation>色  相</translation>
+        </message>
+        <message>
+            <source>Sharpness</source>
+            <translation>锐  化</translation>
+        </message>
+        <message>
+            <source>Gamma</source>
+            <translation>伽马</translation>
+        </message>
+    </context>
+    <context>
+        <name>VideoSetting</name>
+        <message>
+            <source>select path</source>
+            <translation>选择路径</translation>
+        </message>
+        <message>
+            <source>录屏设置</source>
+            <translation>录屏设置</translation>
+        </message>
+        <message>
+            <source>录屏画质</source>
+            <translation>录屏画质</translation>
+        </message>
+        <message>
+            <source>标清</source>
+            <translation>标清</translation>
+        </message>
+        <message>
+            <source>高清</source>
+            <translation>高清</translation>
+        </message>
+        <message>
+            <source>超清</source>
+            <translation>超清</translation>
+        </message>
+        <message>
+            <source>分辨率</source>
+            <translation>分辨率</translation>
+        </message>
+        <message>
+            <source>原画</source>
+            <translation>原画</translation>
+        </message>
+        <message>
+            <source>文件格式</source>
+            <translation>文件格式</translation>
+        </message>
+        <message>
+            <source>录屏存储</source>
+            <translation>录屏存储</translation>
+        </message>
+        <message>
+            <source>保存路径</source>
+            <translation>保存路径</translation>
+        </message>
+        <message>
+            <source>确定</source>
+            <translation>确定</translation>
         </message>
     </context>
 </TS>

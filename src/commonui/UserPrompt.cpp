@@ -27,5 +27,8 @@ int UserPrompt::ask(int type, const QString& text, const QString& confirmText, c
         dialog.setConfirmText(confirmText);
     if (!cancelText.isEmpty())
         dialog.setCancelText(cancelText);
+    // In the middle of the screen, where the window that asks usually is,
+    // rather than wherever a window manager puts a window without a place.
+    dialog.moveCenter();
     return dialog.exec();
 }

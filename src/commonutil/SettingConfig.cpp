@@ -69,10 +69,6 @@ const SettingConfig::KeyInfo kKeys[] = {
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == static_cast<size_t>(Key::Count),
               "one table row per key");
 
-QString defaultRecordPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/QVX");
-}
 
 // Converts to the key's type, so a value typed into the file by hand (or of
 // the wrong form) reads as the conversion's null value, never as garbage.
@@ -111,6 +107,11 @@ void SettingConfig::destroyInstance()
 {
     std::lock_guard<std::mutex> locker(gInstanceLock);
     delete gInstance.exchange(nullptr);
+}
+
+QString SettingConfig::defaultRecordPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/QVX");
 }
 
 QString SettingConfig::getConfigDir()
@@ -159,7 +160,7 @@ QVariant SettingConfig::read(Key key, const QVariant& defaultValue) const
 QVariant SettingConfig::value(Key key) const
 {
     if (key == Key::RecordPath)
-        return read(key, defaultRecordPath());
+        return read(key, SettingConfig::defaultRecordPath());
     return read(key, keyInfo(key).defaultValue);
 }
 

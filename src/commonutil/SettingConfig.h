@@ -138,6 +138,8 @@ public:
     void setRecordFormatIndex(int value);
     // Default: the movies location + "/QVX", worked out at every call.
     QString getRecordPath() const;
+    // The movies location + "/QVX": the recordings folder when none is set.
+    static QString defaultRecordPath();
     void setRecordPath(const QString& value);
     int getRotationIndex() const;
     void setRotationIndex(int value);

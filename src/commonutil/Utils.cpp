@@ -55,6 +55,7 @@ const QStringList& adbProcessNames()
 
 QMutex gCpuProbeMutex;
 QMutex gScreenProbeMutex;
+QMutex gAdapterProbeMutex;
 
 } // namespace
 
@@ -68,6 +69,28 @@ void Utils::setScreenSizeProbe(ScreenSizeProbe probe)
 {
     QMutexLocker lock(&gScreenProbeMutex);
     screenSizeProbe() = std::move(probe);
+}
+
+Utils::GraphicsAdapterProbe& Utils::graphicsAdapterProbe()
+{
+    static GraphicsAdapterProbe probe;
+    return probe;
+}
+
+void Utils::setGraphicsAdapterProbe(GraphicsAdapterProbe probe)
+{
+    QMutexLocker lock(&gAdapterProbeMutex);
+    graphicsAdapterProbe() = std::move(probe);
+}
+
+QList<PciGraphicsAdapters::Adapter> Utils::graphicsAdapters()
+{
+    GraphicsAdapterProbe probe;
+    {
+        QMutexLocker lock(&gAdapterProbeMutex);
+        probe = graphicsAdapterProbe();
+    }
+    return probe ? probe() : PciGraphicsAdapters().adapters();
 }
 
 Utils::CpuCountProbe& Utils::cpuCountProbe()
@@ -434,7 +457,7 @@ QString Utils::joinAdapterDescriptions(const QStringList& descriptions)
 QString Utils::dCard()
 {
     QStringList descriptions;
-    const QList<PciGraphicsAdapters::Adapter> adapters = PciGraphicsAdapters().adapters();
+    const QList<PciGraphicsAdapters::Adapter> adapters = graphicsAdapters();
     for (const PciGraphicsAdapters::Adapter& adapter : adapters) {
         qCDebug(lcFoundation) << "Utils dCard:" << adapter.description;
         descriptions.append(adapter.description);
@@ -467,7 +490,12 @@ bool Utils::hasHardwareEncoderVendor(const QList<PciGraphicsAdapters::Adapter>& 
 
 bool Utils::hasGpuVendor(int index)
 {
-    return index == 1 && hasHardwareEncoderVendor(PciGraphicsAdapters().adapters());
+    return index == 1 && hasHardwareEncoderAdapter();
+}
+
+bool Utils::hasHardwareEncoderAdapter()
+{
+    return hasHardwareEncoderVendor(graphicsAdapters());
 }
 
 QString Utils::formatMemorySize(qint64 totalBytes)

@@ -45,6 +45,8 @@ public:
     using CpuCountProbe = std::function<QPair<int, int>()>;
     // Gives the first screen's size in logical pixels instead of Qt's screens.
     using ScreenSizeProbe = std::function<QSize()>;
+    // Lists the graphics adapters instead of the PCI devices under /sys.
+    using GraphicsAdapterProbe = std::function<QList<PciGraphicsAdapters::Adapter>()>;
 
     static Utils* getInstance();
 
@@ -54,6 +56,9 @@ public:
     // Replaces the screen-size reading (tests of the window sizes on other
     // screens); an empty probe restores Qt's screens.
     static void setScreenSizeProbe(ScreenSizeProbe probe);
+    // Replaces the adapter listing (tests of the rules that depend on the
+    // PC's graphics adapter); an empty probe restores the system's.
+    static void setGraphicsAdapterProbe(GraphicsAdapterProbe probe);
 
     int cpuCores = 0;
     int cpuLogicalProcessors = 0;
@@ -107,6 +112,11 @@ public:
     // True when the encoder index is 1 (hardware) and an NVIDIA or Intel
     // adapter is present.
     bool hasGpuVendor(int index);
+    // An NVIDIA or Intel adapter is present: the PC has a hardware encoder
+    // the recorder can use, so the settings offer the choice.
+    bool hasHardwareEncoderAdapter();
+    // The PC's graphics adapters (the probe's, when one is set).
+    static QList<PciGraphicsAdapters::Adapter> graphicsAdapters();
     QString getMemorySize();
     QString getOsInfo();
     QSize getScreenSize();
@@ -148,6 +158,7 @@ private:
     Utils();
     static CpuCountProbe& cpuCountProbe();
     static ScreenSizeProbe& screenSizeProbe();
+    static GraphicsAdapterProbe& graphicsAdapterProbe();
     // Fills cpuCores and cpuLogicalProcessors from getCpuCoreCount().
     void measureCpuCounts();
 

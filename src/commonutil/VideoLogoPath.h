@@ -15,3 +15,13 @@ extern QString gVideoLogoPath;
 // Fills gVideoLogoPath from the application data location, once: it needs
 // the application's name, so it runs after start-up has set it.
 void initVideoLogoPath();
+
+// Puts the program's watermark picture (the English interface's or the
+// Chinese one's) at gVideoLogoPath unless a file is there already. The copy
+// of a compiled-in picture would be read-only; it is made the owner's to
+// read and write, so it can be replaced and removed later. The folder is
+// not made here (it is the settings' folder's parent). True when the file is
+// there afterwards.
+bool installVideoLogo(bool englishInterface);
+// Removes the watermark file; true when it was there and is gone.
+bool removeVideoLogo();

@@ -21,8 +21,21 @@ std::atomic<int> gCachedRefreshRate{60};
 std::atomic<float> gCachedScreenInches{0.0f};
 QMutex gCachedSizeMutex;
 QSize gCachedScreenSize(0, 0);
+QMutex gRefreshProbeMutex;
+
+WindowDeviceInfo::RefreshRateProbe& refreshRateProbe()
+{
+    static WindowDeviceInfo::RefreshRateProbe probe;
+    return probe;
+}
 
 } // namespace
+
+void WindowDeviceInfo::setRefreshRateProbe(RefreshRateProbe probe)
+{
+    QMutexLocker lock(&gRefreshProbeMutex);
+    refreshRateProbe() = std::move(probe);
+}
 
 bool WindowDeviceInfo::onGuiThread()
 {
@@ -59,8 +72,13 @@ void WindowDeviceInfo::refreshCache()
 
 int WindowDeviceInfo::getRefreshRate()
 {
+    RefreshRateProbe probe;
+    {
+        QMutexLocker lock(&gRefreshProbeMutex);
+        probe = refreshRateProbe();
+    }
     refreshCache();
-    const int rate = gCachedRefreshRate.load();
+    const int rate = probe ? probe() : gCachedRefreshRate.load();
     qCDebug(lcFoundation) << " WindowDeviceInfo refreshRate == " << rate;
     return rate;
 }

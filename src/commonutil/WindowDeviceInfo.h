@@ -11,10 +11,19 @@
 
 #include <QSize>
 
+#include <functional>
+
 class WindowDeviceInfo
 {
 public:
+    // Gives the desktop's refresh rate instead of Qt's primary screen.
+    using RefreshRateProbe = std::function<int()>;
+
     int getRefreshRate();
+    // Replaces the refresh-rate reading (tests of the rules that depend on a
+    // fast monitor, which Xvfb does not have); an empty probe restores Qt's
+    // screens. Any thread.
+    static void setRefreshRateProbe(RefreshRateProbe probe);
     // (0, 0) without a screen.
     QSize getScreenSize();
 

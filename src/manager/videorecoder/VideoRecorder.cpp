@@ -58,13 +58,6 @@ constexpr int kAnchorFraction = 2;
 // The loop never sleeps longer, so a stop is seen at once.
 constexpr qint64 kMaxSleepUs = 20000;
 
-QMutex gAdapterProbeLock;
-VideoRecorder::AdapterProbe& adapterProbe()
-{
-    static VideoRecorder::AdapterProbe probe;
-    return probe;
-}
-
 SettingConfig* config()
 {
     return SettingConfig::getInstance();
@@ -160,18 +153,14 @@ void VideoRecorder::setFrameSize(const QSize& size)
 
 void VideoRecorder::setAdapterProbe(AdapterProbe probe)
 {
-    QMutexLocker locker(&gAdapterProbeLock);
-    adapterProbe() = std::move(probe);
+    // One listing of the adapters for the whole program: the settings
+    // dialog's encoder choice reads the same.
+    Utils::setGraphicsAdapterProbe(std::move(probe));
 }
 
 QList<PciGraphicsAdapters::Adapter> VideoRecorder::graphicsAdapters() const
 {
-    AdapterProbe probe;
-    {
-        QMutexLocker locker(&gAdapterProbeLock);
-        probe = adapterProbe();
-    }
-    return probe ? probe() : PciGraphicsAdapters().adapters();
+    return Utils::graphicsAdapters();
 }
 
 QString VideoRecorder::avErrorString(int code)
@@ -1329,15 +1318,9 @@ void VideoRecorder::initRecordLogo()
     m_isRecordLogo = config()->getRecordLogo();
     if (!m_isRecordLogo)
         return;
-    initVideoLogoPath();
-    const QString path = gVideoLogoPath;
-    if (!QFile::exists(path)) {
-        const QString resource = config()->isEnglish.load() != 0 ? QStringLiteral(":/image/window/video_logo_internal.png")
-                                                                 : QStringLiteral(":/image/window/video_logo.png");
-        if (!QFile::copy(resource, path)) {
-            qCDebug(lcMedia).noquote() << "Init record wartmark failed!!!Path is " + path;
-            m_isRecordLogo = false;
-        }
+    if (!installVideoLogo(config()->isEnglish.load() != 0)) {
+        qCDebug(lcMedia).noquote() << "Init record wartmark failed!!!Path is " + gVideoLogoPath;
+        m_isRecordLogo = false;
     }
-    m_logoPath = RecordFilterText::quoteFilterPath(path);
+    m_logoPath = RecordFilterText::quoteFilterPath(gVideoLogoPath);
 }

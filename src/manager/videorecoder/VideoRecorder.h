@@ -177,7 +177,7 @@ public:
     void initRecordLogo();
 
     // ---- for tests: the adapters the encoder choice looks at (empty probe:
-    // the PC's own).
+    // the PC's own); the same as Utils::setGraphicsAdapterProbe.
     using AdapterProbe = std::function<QList<PciGraphicsAdapters::Adapter>()>;
     static void setAdapterProbe(AdapterProbe probe);
 

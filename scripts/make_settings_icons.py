@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the settings dialog into res/image/window (sizes in
+pixels):
+
+  setting_bg.png          592 x 583  the dialog's panel (a border image)
+  normal_setting.png       20 x 20   navigation: normal settings (sliders)
+  record_setting.png       20 x 20   navigation: recording (camera)
+  operation_setting.png    20 x 20   navigation: input (mouse)
+  solvane_lib.png          20 x 20   navigation: lab (flask)
+  update_version.png       20 x 20   navigation: version (circular arrow)
+  button_select_bg.png    143 x 50   navigation highlight
+  switch_select.png       100 x 30   "Check" button, hovered
+  version_check_logo.png   99 x 149  picture of the version page
+
+Flat shapes antialiased by supersampling; only the Python standard library
+is used (the PNG is written by hand), so the pictures can be made again on
+any machine:
+    scripts/make_settings_icons.py [output-folder]
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+SS = 4  # supersampling per axis
+
+GREY = (200, 200, 200)
+DARK = (27, 27, 27)
+EDGE = (51, 51, 51)
+TITLE = (36, 36, 36)
+RED = (255, 36, 66)
+HIGHLIGHT = (48, 48, 48)
+
+
+class Canvas:
+    def __init__(self, w, h, ground=(0, 0, 0, 0)):
+        self.w, self.h = w, h
+        self.px = [[ground] * w for _ in range(h)]
+
+    def blend(self, x, y, rgb, alpha):
+        if alpha <= 0:
+            return
+        r0, g0, b0, a0 = self.px[y][x]
+        a0 /= 255.0
+        a = alpha + a0 * (1 - alpha)
+        mix = [(c * alpha + c0 * a0 * (1 - alpha)) / a for c, c0 in zip(rgb, (r0, g0, b0))]
+        self.px[y][x] = tuple(int(round(v)) for v in mix) + (int(round(a * 255)),)
+
+    def draw(self, inside, rgb, opacity=1.0, box=None):
+        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        x0, y0 = max(0, int(math.floor(x0))), max(0, int(math.floor(y0)))
+        x1, y1 = min(self.w, int(math.ceil(x1))), min(self.h, int(math.ceil(y1)))
+        step = 1.0 / SS
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                hits = sum(1 for sy in range(SS) for sx in range(SS)
+                           if inside(x + (sx + 0.5) * step, y + (sy + 0.5) * step))
+                self.blend(x, y, rgb, opacity * hits / (SS * SS))
+
+    def png(self):
+        raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in self.px)
+
+        def chunk(kind, data):
+            c = struct.pack(">I", len(data)) + kind + data
+            return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+        head = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
+        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+
+
+def rrect(x0, y0, x1, y1, r):
+    def inside(x, y):
+        if not (x0 <= x < x1 and y0 <= y < y1):
+            return False
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    return inside
+
+
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(cx, cy, r, t, gap=None):
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if not (r - t <= d <= r):
+            return False
+        if gap:
+            a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+            return not (gap[0] <= a <= gap[1])
+        return True
+    return inside
+
+
+def seg(ax, ay, bx, by, t):
+    def inside(x, y):
+        dx, dy = bx - ax, by - ay
+        k = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(x - ax - k * dx, y - ay - k * dy) <= t / 2
+    return inside
+
+
+def poly(points):
+    def inside(x, y):
+        n, hit = len(points), False
+        for i in range(n):
+            (x1, y1), (x2, y2) = points[i], points[(i + 1) % n]
+            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                hit = not hit
+        return hit
+    return inside
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def minus(a, b):
+    return lambda x, y: a(x, y) and not b(x, y)
+
+
+def setting_bg():
+    c = Canvas(592, 583)
+    c.draw(rrect(0, 0, 592, 583, 5), EDGE)
+    c.draw(rrect(1, 1, 591, 582, 4), DARK)
+    c.draw(minus(rrect(1, 1, 591, 48, 4), rect(1, 40, 591, 48)), TITLE)
+    c.draw(rect(1, 40, 591, 48), TITLE)
+    c.draw(rect(1, 48, 591, 49), EDGE)
+    return c
+
+
+def normal_setting():
+    # Three slider rails with their knobs.
+    c = Canvas(20, 20)
+    for y, k in ((5, 13), (10, 6), (15, 11)):
+        c.draw(seg(3, y, 17, y, 1.6), GREY)
+        c.draw(circle(k, y, 2.4), GREY)
+    return c
+
+
+def record_setting():
+    c = Canvas(20, 20)
+    c.draw(rrect(2, 5, 13, 15, 2), GREY)
+    c.draw(poly([(13.5, 10), (18, 6.5), (18, 13.5)]), GREY)
+    c.draw(circle(7.5, 10, 1.8), DARK)
+    return c
+
+
+def operation_setting():
+    # A mouse with its wheel.
+    c = Canvas(20, 20)
+    c.draw(minus(rrect(5, 2, 15, 18, 5), rrect(6.5, 3.5, 13.5, 16.5, 3.5)), GREY)
+    c.draw(seg(10, 5, 10, 8.5, 1.6), GREY)
+    return c
+
+
+def solvane_lib():
+    # A flask.
+    c = Canvas(20, 20)
+    c.draw(poly([(8, 2), (12, 2), (12, 8), (17, 17), (3, 17), (8, 8)]), GREY)
+    c.draw(poly([(9.3, 3.3), (10.7, 3.3), (10.7, 8.5), (13.5, 13), (6.5, 13), (9.3, 8.5)]), DARK)
+    return c
+
+
+def update_version():
+    # A circular arrow.
+    c = Canvas(20, 20)
+    c.draw(ring(10, 10, 7, 1.8, gap=(300, 350)), GREY)
+    c.draw(poly([(14, 2.5), (18.5, 6.5), (13, 8)]), GREY)
+    return c
+
+
+def button_select_bg():
+    c = Canvas(143, 50)
+    c.draw(rect(0, 0, 143, 50), HIGHLIGHT)
+    c.draw(rect(0, 0, 3, 50), RED)
+    return c
+
+
+def switch_select():
+    c = Canvas(100, 30)
+    c.draw(rrect(0, 0, 100, 30, 15), (236, 17, 17))
+    return c
+
+
+def version_check_logo():
+    # A phone beside a monitor: the two sides of a casting.
+    c = Canvas(99, 149)
+    c.draw(minus(rrect(8, 30, 91, 90, 6), rrect(13, 35, 86, 80, 3)), GREY)
+    c.draw(rect(44, 90, 55, 102), GREY)
+    c.draw(rrect(30, 102, 69, 107, 2), GREY)
+    c.draw(minus(rrect(60, 50, 84, 96, 4), rrect(63, 55, 81, 90, 1)), RED)
+    c.draw(circle(72, 93, 1.5), RED)
+    c.draw(seg(22, 58, 50, 58, 3), RED)
+    c.draw(poly([(48, 52), (56, 58), (48, 64)]), RED)
+    return c
+
+
+PICTURES = {
+    "setting_bg.png": setting_bg,
+    "normal_setting.png": normal_setting,
+    "record_setting.png": record_setting,
+    "operation_setting.png": operation_setting,
+    "solvane_lib.png": solvane_lib,
+    "update_version.png": update_version,
+    "button_select_bg.png": button_select_bg,
+    "switch_select.png": switch_select,
+    "version_check_logo.png": version_check_logo,
+}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "res", "image", "window")
+    os.makedirs(out, exist_ok=True)
+    for name, make in PICTURES.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(make().png())
+
+
+if __name__ == "__main__":
+    main()
