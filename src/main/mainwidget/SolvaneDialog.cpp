@@ -6,6 +6,7 @@
 #include "Controller.h"
 #include "Device.h"
 #include "KeepAwake.h"
+#include "KeyPopupWindow.h"
 #include "SessionGlobals.h"
 #include "SettingConfig.h"
 #include "UiLog.h"
@@ -84,6 +85,7 @@ SolvaneDialog::~SolvaneDialog()
     ui = nullptr;
     delete m_connectPanel;
     delete m_toolTip;
+    delete m_keyPopup;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -831,15 +833,40 @@ void SolvaneDialog::on_keyboardButton_clicked()
         return;
     }
     qCDebug(lcUi) << "on_keyboardButton_clicked isShowKeyboard:" << m_isShowKeyboard;
-    // The key-map list popup opens from here once it is part of the program;
-    // until then the flag alone follows the clicks.
+    if (m_keyPopup && m_isShowKeyboard) {
+        // The popup closes itself on a click outside it. Whether that click
+        // then reaches this button depends on the windowing system (X11
+        // does not pass it on): only a click right after the popup went
+        // counts as the closing one, a later one opens the list again.
+        const bool closingClick = m_keyPopup->isVisible()
+                                  || (m_keyPopupHideClock.isValid() && m_keyPopupHideClock.elapsed() < 400);
+        m_keyPopup->hide();
+        m_isShowKeyboard = false;
+        if (closingClick)
+            return;
+    }
+    if (Device* device = m_deviceDisconnected ? nullptr : currentDevice()) {
+        if (!m_keyPopup) {
+            m_keyPopup = new KeyPopupWindow(nullptr);
+            connect(m_keyPopup, &KeyPopupWindow::keyPopupHide, this, &SolvaneDialog::onKeyPopupHide);
+        }
+        m_keyPopup->m_isVerticalPanelShown = m_isVerticalPanelShown;
+        m_keyPopup->setDevice(device);
+        m_keyPopup->showAboveToobar(ui->stateLayout);
+    }
     m_isShowKeyboard = true;
 }
 
 void SolvaneDialog::onKeyPopupHide()
 {
+    // A click on the key-map button that closes the popup leaves the flag
+    // set: the button's own click then only clears it instead of opening
+    // the popup again.
+    m_keyPopupHideClock.start();
     auto* under = QApplication::widgetAt(QCursor::pos());
     if (under && under->objectName() != QLatin1String("keyboardButton"))
+        m_isShowKeyboard = false;
+    if (m_keyPopup && m_keyPopup->m_isVerticalPanelShown)
         m_isShowKeyboard = false;
 }
 

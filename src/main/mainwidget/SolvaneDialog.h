@@ -22,6 +22,7 @@
 #include "MainWindowRules.h"
 #include "QdbProcess.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -37,6 +38,7 @@ class ConnectPanel;
 class Device;
 class QToolButton;
 class UsbHotplugWatcher;
+class KeyPopupWindow;
 class VAlarmDialog;
 class VCToolTip;
 
@@ -200,6 +202,10 @@ private:
     QToolButton* m_tipButton = nullptr; // the button the tip was last asked for
     QString m_tipText;
     VAlarmDialog* m_alarmDialog = nullptr;
+    // The key-map list popup: made on first use, without a parent (it is a
+    // window of its own), reused for every later open.
+    KeyPopupWindow* m_keyPopup = nullptr;
+    QElapsedTimer m_keyPopupHideClock; // since the popup last hid itself
     UsbHotplugWatcher* m_usbWatcher = nullptr;
     bool m_deviceDisconnected = true;
     bool m_isConnecting = false;
