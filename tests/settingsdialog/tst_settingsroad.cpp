@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -379,6 +380,17 @@ void TestSettingsRoad::withoutPhone()
     QVERIFY(!cfg()->isRestartPending);
     clickOption("autoConnect");
     QCOMPARE(stored("auto_connect").toBool(), true);
+    // Opened from the main window it takes the keyboard: a folder typed into
+    // the recording page's line is the stored recording folder.
+    RealInput::click(option("recordSettingButton"));
+    auto* line = qobject_cast<QLineEdit*>(option("filePathLine"));
+    RealInput::click(line);
+    RealInput::keyClick(Qt::Key_A, Qt::ControlModifier);
+    const QString folder = m_dir.filePath("films");
+    RealInput::typeText(folder);
+    QTRY_COMPARE(line->text(), folder);
+    QCOMPARE(stored("RecordPath").toString(), folder);
+    QCOMPARE(QApplication::activeWindow(), d);
     // The close button hides it; the window's button brings it back.
     RealInput::click(option("closeButton"));
     QTRY_VERIFY(!d->isVisible());
