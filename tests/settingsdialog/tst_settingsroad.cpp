@@ -132,9 +132,9 @@ PictureChange compare(const QImage& first, const QImage& second)
     return c;
 }
 
-// The separate video window overlaps the main window, which the window
-// manager raised over it when its settings button was clicked: the user
-// clicks the strip of the picture that still shows to bring it forward.
+// The settings dialog may still lie over part of the picture after it
+// closed its notices: the user clicks the strip of the picture that shows
+// to bring the video window forward.
 void showPicture(QWidget* video)
 {
     RealInput::click(video, QPoint(12, video->height() / 2));
@@ -158,6 +158,7 @@ private slots:
     void refusalsInSession();
     void huntingModeInvertsPicture();
     void phoneReportsReloadQuietly();
+    void pictureStaysOnTop();
     void imageEnhancementMovesPicture();
 
 private:
@@ -686,6 +687,32 @@ void TestSettingsRoad::imageEnhancementMovesPicture()
     RealInput::settle(800);
     QVERIFY(qAbs(meanOfPicture() - before) < 10);
     shader->hide();
+}
+
+// Under a window manager, pressing the main window's buttons (which raises
+// the main window) leaves the separate video window on top of it: the
+// picture never hides behind the window that drives it.
+void TestSettingsRoad::pictureStaysOnTop()
+{
+    QVERIFY(connectWireless());
+    QWidget* video = m_window->currentDevice()->getVideoForm();
+    QVERIFY(video && video->isVisible());
+    const QPoint middle = video->mapToGlobal(video->rect().center());
+    QTRY_COMPARE(RealInput::topLevelAt(middle), video);
+    for (const char* name : {"homeButton", "backButton", "wirelessConnectButton"}) {
+        QToolButton* button = m_window->findChild<QToolButton*>(name);
+        if (!button || !button->isVisible())
+            continue;
+        RealInput::click(button);
+        RealInput::settle(500);
+        QTRY_VERIFY2(RealInput::topLevelAt(middle) == video, name);
+    }
+    // And after the main window took the focus from the video window.
+    RealInput::click(video, QPoint(12, video->height() / 2));
+    RealInput::settle(300);
+    RealInput::click(m_window, QPoint(m_window->width() / 2, 10));
+    RealInput::settle(500);
+    QTRY_COMPARE(RealInput::topLevelAt(middle), video);
 }
 
 QTEST_MAIN(TestSettingsRoad)

@@ -646,7 +646,35 @@ bool SolvaneDialog::event(QEvent* event)
         && m_tipTimerId != 0) {
         showHoverTip();
     }
+    if (event->type() == QEvent::WindowActivate)
+        keepPictureOnTop();
     return QWidget::event(event);
+}
+
+bool SolvaneDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every click on this window, whichever child takes it: the window
+    // manager raises the window it was made on.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonRelease)
+        keepPictureOnTop();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SolvaneDialog::keepPictureOnTop()
+{
+    // In separate-window mode the video window lies over this window's
+    // middle. A window manager raises the window a user clicks or that
+    // takes the focus, which would hide the picture behind this one each
+    // time a button here is pressed; the video window goes back on top once
+    // the manager is done (a turn of the event loop later).
+    if (m_deviceDisconnected || SettingConfig::getInstance()->getSingleWindow())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        Device* device = m_deviceDisconnected ? nullptr : currentDevice();
+        VideoWindow* video = device ? device->getVideoForm() : nullptr;
+        if (video && video->isVisible() && video->isWindow() && !video->isFullScreen())
+            video->raise();
+    });
 }
 
 void SolvaneDialog::showHoverTip()
@@ -699,6 +727,9 @@ void SolvaneDialog::showEvent(QShowEvent* event)
     if (Device* d = currentDevice())
         d->mainWindowVisibleChange(true);
     QWidget::showEvent(event);
+    // Installed again on each show: Qt keeps one entry per filter object.
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
 }
 
 void SolvaneDialog::hideEvent(QHideEvent* event)

@@ -173,6 +173,7 @@ private slots:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -193,6 +194,7 @@ private:
     void setUsbState(UsbConnectState state);
     void refreshAodButton(bool screenOn);
     void showHoverTip();
+    void keepPictureOnTop();
     void applyLayout(const MainWindowLayout::Result& layout);
     // The bridge cannot run: tell the user which file and stop the spinner.
     void showBridgeNotice();
