@@ -5,8 +5,8 @@
 // equalizer on). Chunks are queued for the recorder and played into an
 // output that takes everything.
 
-#include "AudioOutputBackend.h"
 #include "AudioSocket.h"
+#include "FuzzAudio.h"
 #include "FuzzSupport.h"
 #include "SettingConfig.h"
 
@@ -21,22 +21,6 @@ extern "C" {
 }
 
 namespace {
-
-class TakingSink : public AudioOutputSink
-{
-public:
-    bool open(int) override { return true; }
-    int periodSize() const override { return 4096; }
-    int bytesFree() const override { return 1 << 20; }
-    qint64 write(const char*, qint64 len) override { return len; }
-};
-
-class TakingBackend : public AudioOutputBackend
-{
-public:
-    int availableDeviceCount() const override { return 1; }
-    std::unique_ptr<AudioOutputSink> createSink() override { return std::make_unique<TakingSink>(); }
-};
 
 Fuzz::LoopbackLink* g_link = nullptr;
 std::shared_ptr<AudioOutputBackend> g_backend;
@@ -57,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // processor. Thread counts the program sets itself stay as they are.
     av_cpu_force_count(1);
     g_link = new Fuzz::LoopbackLink;
-    g_backend = std::make_shared<TakingBackend>();
+    g_backend = std::make_shared<Fuzz::TakingBackend>();
     SettingConfig* config = SettingConfig::getInstance();
     config->isSupportAudioQuickMode = !kAacMode;
     config->isRecording = true;

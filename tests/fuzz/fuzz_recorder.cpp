@@ -33,8 +33,8 @@
 // same way each time. At the end a recording that wrote any picture must
 // have left a file that is not empty.
 
-#include "AudioOutputBackend.h"
 #include "AudioSocket.h"
+#include "FuzzAudio.h"
 #include "FuzzSupport.h"
 #include "SessionGlobals.h"
 #include "SettingConfig.h"
@@ -121,22 +121,6 @@ private:
     const uint8_t* m_data;
     size_t m_size;
     size_t m_at = 0;
-};
-
-class TakingSink : public AudioOutputSink
-{
-public:
-    bool open(int) override { return true; }
-    int periodSize() const override { return 4096; }
-    int bytesFree() const override { return 1 << 20; }
-    qint64 write(const char*, qint64 len) override { return len; }
-};
-
-class TakingBackend : public AudioOutputBackend
-{
-public:
-    int availableDeviceCount() const override { return 1; }
-    std::unique_ptr<AudioOutputSink> createSink() override { return std::make_unique<TakingSink>(); }
 };
 
 Fuzz::LoopbackLink* g_link = nullptr;
@@ -345,7 +329,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // processor. Thread counts the program sets itself stay as they are.
     av_cpu_force_count(1);
     g_link = new Fuzz::LoopbackLink;
-    g_backend = std::make_shared<TakingBackend>();
+    g_backend = std::make_shared<Fuzz::TakingBackend>();
     g_dir = new QTemporaryDir;
     if (!g_dir->isValid())
         std::abort();

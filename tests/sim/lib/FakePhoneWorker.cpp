@@ -264,7 +264,7 @@ void FakePhoneWorker::onTrigger()
                 s->abort();
             }
         });
-        connect(s, &QTcpSocket::disconnected, this, [s, line, finish] {
+        connect(s, &QTcpSocket::disconnected, this, [s, finish] {
             finish();
             s->deleteLater();
         });
