@@ -67,7 +67,8 @@ Shown showRender(const QSize& size)
     auto* render = new VideoRender(shown.window.get());
     render->resize(size);
     shown.window->show();
-    if (QTest::qWaitForWindowExposed(shown.window.get()))
+    // Software OpenGL on a busy machine may take a while for the first map.
+    if (QTest::qWaitForWindowExposed(shown.window.get(), 20000))
         shown.render = render;
     return shown;
 }
@@ -461,7 +462,7 @@ void TestVideoRender::grabsWhileRecording()
     config()->isRecording = true;
     // The upload schedules the paint that grabs, as for every frame.
     upload(*render, white);
-    QTRY_VERIFY(!render->copyGrabbedImage().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!render->copyGrabbedImage().isNull(), 20000);
     const QImage grabbed = render->copyGrabbedImage();
     QCOMPARE(grabbed.size(), QSize(120, 200));
     QCOMPARE(grabbed.depth(), 32);
