@@ -7,17 +7,18 @@ into res/image/window (sizes in pixels):
                                     onto the panel without its bottom strip)
 
 Dark translucent rounded panels with a faint light edge, antialiased by
-supersampling. Only the Python standard library is used (the PNG is written
-by hand), so the pictures can be made again on any machine:
+supersampling. Only the Python standard library is used (the PNG writer is
+in pngcanvas.py beside this script), so the pictures can be made again on
+any machine:
     scripts/make_keymap_images.py [output-folder]
 """
 
 import os
-import struct
 import sys
-import zlib
 
-SS = 4  # samples per pixel and axis
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngcanvas import SS, output_folder, write_png  # noqa: E402
 
 
 def rounded_box(w, h, radius, fill, edge, edge_width):
@@ -60,21 +61,6 @@ def distance_inside(px, py, w, h, radius):
     return radius - ((px - cx) ** 2 + (py - cy) ** 2) ** 0.5
 
 
-def write_png(path, w, h, rows):
-    raw = b"".join(b"\x00" + r for r in rows)
-
-    def chunk(kind, data):
-        c = kind + data
-        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
 PICTURES = {
     "keybroad_item_bg.png": (210, 45, 8, (28, 28, 30, 225), (110, 110, 116, 235), 1.0),
     "key_name_panel_bg.png": (452, 109, 10, (18, 18, 20, 235), (90, 90, 96, 245), 1.5),
@@ -82,9 +68,7 @@ PICTURES = {
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "res", "image", "window")
-    os.makedirs(out, exist_ok=True)
+    out = output_folder()
     for name, (w, h, radius, fill, edge, edge_width) in PICTURES.items():
         write_png(os.path.join(out, name), w, h, rounded_box(w, h, radius, fill, edge, edge_width))
         print(name, w, "x", h)

@@ -13,118 +13,22 @@ pixels):
   version_check_logo.png   99 x 149  picture of the version page
 
 Flat shapes antialiased by supersampling; only the Python standard library
-is used (the PNG is written by hand), so the pictures can be made again on
-any machine:
+is used (the canvas and the PNG writer are in pngcanvas.py beside this
+script), so the pictures can be made again on any machine:
     scripts/make_settings_icons.py [output-folder]
 """
 
-import math
 import os
-import struct
 import sys
-import zlib
 
-SS = 4  # supersampling per axis
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngcanvas import DARK, GREY, Canvas, circle, minus, poly, rect, ring, rrect, save_pictures, seg  # noqa: E402
 
-GREY = (200, 200, 200)
-DARK = (27, 27, 27)
 EDGE = (51, 51, 51)
 TITLE = (36, 36, 36)
 RED = (255, 36, 66)
 HIGHLIGHT = (48, 48, 48)
-
-
-class Canvas:
-    def __init__(self, w, h, ground=(0, 0, 0, 0)):
-        self.w, self.h = w, h
-        self.px = [[ground] * w for _ in range(h)]
-
-    def blend(self, x, y, rgb, alpha):
-        if alpha <= 0:
-            return
-        r0, g0, b0, a0 = self.px[y][x]
-        a0 /= 255.0
-        a = alpha + a0 * (1 - alpha)
-        mix = [(c * alpha + c0 * a0 * (1 - alpha)) / a for c, c0 in zip(rgb, (r0, g0, b0))]
-        self.px[y][x] = tuple(int(round(v)) for v in mix) + (int(round(a * 255)),)
-
-    def draw(self, inside, rgb, opacity=1.0, box=None):
-        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
-        x0, y0 = max(0, int(math.floor(x0))), max(0, int(math.floor(y0)))
-        x1, y1 = min(self.w, int(math.ceil(x1))), min(self.h, int(math.ceil(y1)))
-        step = 1.0 / SS
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                hits = sum(1 for sy in range(SS) for sx in range(SS)
-                           if inside(x + (sx + 0.5) * step, y + (sy + 0.5) * step))
-                self.blend(x, y, rgb, opacity * hits / (SS * SS))
-
-    def png(self):
-        raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in self.px)
-
-        def chunk(kind, data):
-            c = struct.pack(">I", len(data)) + kind + data
-            return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-        head = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
-        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
-def rect(x0, y0, x1, y1):
-    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
-
-
-def rrect(x0, y0, x1, y1, r):
-    def inside(x, y):
-        if not (x0 <= x < x1 and y0 <= y < y1):
-            return False
-        cx = min(max(x, x0 + r), x1 - r)
-        cy = min(max(y, y0 + r), y1 - r)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return inside
-
-
-def circle(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-
-
-def ring(cx, cy, r, t, gap=None):
-    def inside(x, y):
-        d = math.hypot(x - cx, y - cy)
-        if not (r - t <= d <= r):
-            return False
-        if gap:
-            a = math.degrees(math.atan2(y - cy, x - cx)) % 360
-            return not (gap[0] <= a <= gap[1])
-        return True
-    return inside
-
-
-def seg(ax, ay, bx, by, t):
-    def inside(x, y):
-        dx, dy = bx - ax, by - ay
-        k = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-        return math.hypot(x - ax - k * dx, y - ay - k * dy) <= t / 2
-    return inside
-
-
-def poly(points):
-    def inside(x, y):
-        n, hit = len(points), False
-        for i in range(n):
-            (x1, y1), (x2, y2) = points[i], points[(i + 1) % n]
-            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
-                hit = not hit
-        return hit
-    return inside
-
-
-def union(*shapes):
-    return lambda x, y: any(s(x, y) for s in shapes)
-
-
-def minus(a, b):
-    return lambda x, y: a(x, y) and not b(x, y)
 
 
 def setting_bg():
@@ -218,12 +122,7 @@ PICTURES = {
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "res", "image", "window")
-    os.makedirs(out, exist_ok=True)
-    for name, make in PICTURES.items():
-        with open(os.path.join(out, name), "wb") as f:
-            f.write(make().png())
+    save_pictures(PICTURES, quiet=True)
 
 
 if __name__ == "__main__":

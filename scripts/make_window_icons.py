@@ -18,181 +18,33 @@ res/image/window (sizes in pixels):
   usbConnected.png        38 x 136  cable picture of the USB help page
 
 Flat light-grey line icons on transparent ground, antialiased by
-supersampling. Only the Python standard library is used (the PNG is written
-by hand), so the pictures can be made again on any machine:
+supersampling. Only the Python standard library is used (the canvas and the
+PNG writer are in pngcanvas.py beside this script), so the pictures can be
+made again on any machine:
     scripts/make_window_icons.py [output-folder]
 """
 
 import math
 import os
-import struct
 import sys
-import zlib
 
-SS = 4  # supersampling per axis
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngcanvas import (DARK, GREY, WHITE, Canvas, circle, frame_rrect, poly,  # noqa: E402
+                       rect, ring, rrect, save_pictures, seg, text, text_width, union)
 
-GREY = (200, 200, 200)
 DIM = (150, 150, 150)
 ACCENT = (46, 194, 126)
 RED = (232, 65, 66)
 BLUE = (61, 139, 253)
-WHITE = (255, 255, 255)
-
-# Block font 5 cells high, rows top to bottom.
-FONT = {
-    "A": ["010", "101", "111", "101", "101"], "B": ["110", "101", "110", "101", "110"],
-    "D": ["110", "101", "101", "101", "110"], "E": ["111", "100", "110", "100", "111"],
-    "I": ["111", "010", "010", "010", "111"], "L": ["100", "100", "100", "100", "111"],
-    "N": ["1001", "1101", "1011", "1001", "1001"], "O": ["111", "101", "101", "101", "111"],
-    "S": ["111", "100", "111", "001", "111"], "T": ["111", "010", "010", "010", "010"],
-    "U": ["101", "101", "101", "101", "111"], "V": ["101", "101", "101", "101", "010"],
-    "0": ["111", "101", "101", "101", "111"], "1": ["010", "110", "010", "010", "111"],
-    "2": ["111", "001", "111", "100", "111"], "3": ["111", "001", "111", "001", "111"],
-    ".": ["0", "0", "0", "0", "1"], " ": ["00", "00", "00", "00", "00"],
-}
-
-
-class Canvas:
-    def __init__(self, w, h, ground=(0, 0, 0, 0)):
-        self.w, self.h = w, h
-        self.px = [[ground] * w for _ in range(h)]
-
-    def blend(self, x, y, rgb, alpha):
-        if not (0 <= x < self.w and 0 <= y < self.h) or alpha <= 0:
-            return
-        r0, g0, b0, a0 = self.px[y][x]
-        a0 /= 255.0
-        a = alpha + a0 * (1 - alpha)
-        mix = [(c * alpha + c0 * a0 * (1 - alpha)) / a for c, c0 in zip(rgb, (r0, g0, b0))]
-        self.px[y][x] = tuple(int(round(v)) for v in mix) + (int(round(a * 255)),)
-
-    def fill(self, inside, rgb, opacity=1.0, box=None):
-        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
-        x0, y0 = max(0, int(math.floor(x0))), max(0, int(math.floor(y0)))
-        x1, y1 = min(self.w, int(math.ceil(x1))), min(self.h, int(math.ceil(y1)))
-        step = 1.0 / SS
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                hits = 0
-                for sy in range(SS):
-                    for sx in range(SS):
-                        if inside(x + (sx + 0.5) * step, y + (sy + 0.5) * step):
-                            hits += 1
-                if hits:
-                    self.blend(x, y, rgb, opacity * hits / (SS * SS))
-
-    def png(self):
-        raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in self.px)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        head = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
-        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
-# ---- shapes: each returns (inside(x, y), bounding box)
-
-def rect(x0, y0, x1, y1):
-    return (lambda x, y: x0 <= x < x1 and y0 <= y < y1), (x0, y0, x1, y1)
-
-
-def rrect(x0, y0, x1, y1, r):
-    def inside(x, y):
-        if not (x0 <= x < x1 and y0 <= y < y1):
-            return False
-        cx = min(max(x, x0 + r), x1 - r)
-        cy = min(max(y, y0 + r), y1 - r)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return inside, (x0, y0, x1, y1)
-
-
-def frame_rrect(x0, y0, x1, y1, r, t):
-    outer, box = rrect(x0, y0, x1, y1, r)
-    inner, _ = rrect(x0 + t, y0 + t, x1 - t, y1 - t, max(0.0, r - t))
-    return (lambda x, y: outer(x, y) and not inner(x, y)), box
-
-
-def circle(cx, cy, r):
-    return (lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r), (cx - r, cy - r, cx + r, cy + r)
-
-
-def ring(cx, cy, r, t, gap=None):
-    """A ring of width t; gap=(a0, a1) in degrees (0 right, clockwise on screen) is left open."""
-    def inside(x, y):
-        d = math.hypot(x - cx, y - cy)
-        if not (r - t <= d <= r):
-            return False
-        if gap:
-            a = math.degrees(math.atan2(y - cy, x - cx)) % 360
-            lo, hi = gap[0] % 360, gap[1] % 360
-            if (lo <= hi and lo <= a <= hi) or (lo > hi and (a >= lo or a <= hi)):
-                return False
-        return True
-    return inside, (cx - r, cy - r, cx + r, cy + r)
-
-
-def seg(ax, ay, bx, by, t):
-    """A line of width t with round ends."""
-    dx, dy = bx - ax, by - ay
-    ll = dx * dx + dy * dy or 1e-9
-
-    def inside(x, y):
-        u = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / ll))
-        return (x - ax - u * dx) ** 2 + (y - ay - u * dy) ** 2 <= (t / 2) ** 2
-    return inside, (min(ax, bx) - t, min(ay, by) - t, max(ax, bx) + t, max(ay, by) + t)
-
-
-def poly(points):
-    def inside(x, y):
-        c = False
-        n = len(points)
-        for i in range(n):
-            x1, y1 = points[i]
-            x2, y2 = points[(i + 1) % n]
-            if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
-                c = not c
-        return c
-    xs = [p[0] for p in points]
-    ys = [p[1] for p in points]
-    return inside, (min(xs), min(ys), max(xs), max(ys))
-
-
-def union(*shapes):
-    fs = [s[0] for s in shapes]
-    boxes = [s[1] for s in shapes]
-    box = (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes))
-    return (lambda x, y: any(f(x, y) for f in fs)), box
-
-
-def draw(c, shape, rgb, opacity=1.0):
-    c.fill(shape[0], rgb, opacity, shape[1])
-
-
-def text(c, s, x, y, cell, rgb, gap=1):
-    """Block text with its top-left at (x, y); returns the width drawn."""
-    cx = x
-    for ch in s:
-        rows = FONT[ch]
-        for j, row in enumerate(rows):
-            for i, bit in enumerate(row):
-                if bit == "1":
-                    draw(c, rect(cx + i * cell, y + j * cell, cx + (i + 1) * cell, y + (j + 1) * cell), rgb)
-        cx += (len(rows[0]) + gap) * cell
-    return cx - x - gap * cell
-
-
-def text_width(s, cell, gap=1):
-    return sum((len(FONT[ch][0]) + gap) * cell for ch in s) - gap * cell
 
 
 # ---- the pictures
 
 def logo():
     c = Canvas(180, 40)
-    draw(c, rrect(4, 6, 32, 34, 7), ACCENT)
-    draw(c, poly([(13, 13), (13, 27), (25, 20)]), (27, 27, 27))
+    c.draw(rrect(4, 6, 32, 34, 7), ACCENT)
+    c.draw(poly([(13, 13), (13, 27), (25, 20)]), DARK)
     text(c, "SOLVANE", 42, 8, 2.4, WHITE)
     text(c, "STUDIO", 43, 25, 1.4, DIM, gap=2)
     return c
@@ -200,7 +52,7 @@ def logo():
 
 def badge(label):
     c = Canvas(84, 22)
-    draw(c, frame_rrect(0.5, 0.5, 83.5, 21.5, 5, 1.4), ACCENT)
+    c.draw(frame_rrect(0.5, 0.5, 83.5, 21.5, 5, 1.4), ACCENT)
     w = text_width(label, 2.2)
     text(c, label, (84 - w) / 2, 5.5, 2.2, ACCENT)
     return c
@@ -208,35 +60,35 @@ def badge(label):
 
 def scale_big():
     c = Canvas(22, 22)
-    draw(c, frame_rrect(2, 4, 20, 18, 2, 1.6), GREY)
-    draw(c, union(seg(6, 14, 10, 10, 1.6), seg(10, 10, 10, 13, 1.6), seg(10, 10, 7, 10, 1.6)), GREY)
-    draw(c, union(seg(16, 8, 12, 12, 1.6), seg(12, 12, 12, 9, 1.6), seg(12, 12, 15, 12, 1.6)), GREY)
+    c.draw(frame_rrect(2, 4, 20, 18, 2, 1.6), GREY)
+    c.draw(union(seg(6, 14, 10, 10, 1.6), seg(10, 10, 10, 13, 1.6), seg(10, 10, 7, 10, 1.6)), GREY)
+    c.draw(union(seg(16, 8, 12, 12, 1.6), seg(12, 12, 12, 9, 1.6), seg(12, 12, 15, 12, 1.6)), GREY)
     return c
 
 
 def scale_small():
     c = Canvas(22, 22)
-    draw(c, frame_rrect(2, 4, 20, 18, 2, 1.6), GREY)
-    draw(c, union(seg(10, 10, 6, 14, 1.6), seg(6, 14, 6, 11, 1.6), seg(6, 14, 9, 14, 1.6)), GREY)
-    draw(c, union(seg(12, 12, 16, 8, 1.6), seg(16, 8, 16, 11, 1.6), seg(16, 8, 13, 8, 1.6)), GREY)
+    c.draw(frame_rrect(2, 4, 20, 18, 2, 1.6), GREY)
+    c.draw(union(seg(10, 10, 6, 14, 1.6), seg(6, 14, 6, 11, 1.6), seg(6, 14, 9, 14, 1.6)), GREY)
+    c.draw(union(seg(12, 12, 16, 8, 1.6), seg(16, 8, 16, 11, 1.6), seg(16, 8, 13, 8, 1.6)), GREY)
     return c
 
 
 def minimise():
     c = Canvas(24, 24)
-    draw(c, seg(6, 12, 18, 12, 1.8), GREY)
+    c.draw(seg(6, 12, 18, 12, 1.8), GREY)
     return c
 
 
 def maximise():
     c = Canvas(24, 24)
-    draw(c, frame_rrect(6, 6, 18, 18, 1.5, 1.7), GREY)
+    c.draw(frame_rrect(6, 6, 18, 18, 1.5, 1.7), GREY)
     return c
 
 
 def close():
     c = Canvas(24, 24)
-    draw(c, union(seg(7, 7, 17, 17, 1.8), seg(17, 7, 7, 17, 1.8)), GREY)
+    c.draw(union(seg(7, 7, 17, 17, 1.8), seg(17, 7, 7, 17, 1.8)), GREY)
     return c
 
 
@@ -245,106 +97,106 @@ def main_picture():
     c = Canvas(w, h)
     for y in range(h):
         t = y / (h - 1)
-        col = tuple(int(round(a + (b - a) * t)) for a, b in zip((34, 36, 40), (27, 27, 27)))
+        col = tuple(int(round(a + (b - a) * t)) for a, b in zip((34, 36, 40), DARK))
         row = [col + (255,)] * w
         c.px[y] = row
     # A monitor and a phone joined by a link, above the welcome text.
-    draw(c, frame_rrect(330, 70, 560, 220, 8, 5), GREY)
-    draw(c, rrect(342, 82, 548, 208, 3), (44, 52, 60))
-    draw(c, rect(425, 220, 465, 246), GREY)
-    draw(c, rrect(395, 244, 495, 254, 4), GREY)
-    draw(c, frame_rrect(598, 88, 668, 234, 10, 5), GREY)
-    draw(c, rrect(607, 100, 659, 220, 3), (44, 52, 60))
-    draw(c, circle(633, 227, 2.5), GREY)
+    c.draw(frame_rrect(330, 70, 560, 220, 8, 5), GREY)
+    c.draw(rrect(342, 82, 548, 208, 3), (44, 52, 60))
+    c.draw(rect(425, 220, 465, 246), GREY)
+    c.draw(rrect(395, 244, 495, 254, 4), GREY)
+    c.draw(frame_rrect(598, 88, 668, 234, 10, 5), GREY)
+    c.draw(rrect(607, 100, 659, 220, 3), (44, 52, 60))
+    c.draw(circle(633, 227, 2.5), GREY)
     # The mirrored picture: the same scene on both screens.
     for x0, y0, x1, y1 in ((352, 92, 538, 198), (612, 106, 654, 214)):
-        draw(c, poly([(x0, y1), (x0 + (x1 - x0) * 0.35, y0 + (y1 - y0) * 0.35), (x0 + (x1 - x0) * 0.6, y1)]), ACCENT, 0.8)
-        draw(c, poly([(x0 + (x1 - x0) * 0.4, y1), (x0 + (x1 - x0) * 0.7, y0 + (y1 - y0) * 0.5), (x1, y1)]), BLUE, 0.8)
-        draw(c, circle(x0 + (x1 - x0) * 0.8, y0 + (y1 - y0) * 0.25, (x1 - x0) * 0.07), (240, 200, 90))
+        c.draw(poly([(x0, y1), (x0 + (x1 - x0) * 0.35, y0 + (y1 - y0) * 0.35), (x0 + (x1 - x0) * 0.6, y1)]), ACCENT, 0.8)
+        c.draw(poly([(x0 + (x1 - x0) * 0.4, y1), (x0 + (x1 - x0) * 0.7, y0 + (y1 - y0) * 0.5), (x1, y1)]), BLUE, 0.8)
+        c.draw(circle(x0 + (x1 - x0) * 0.8, y0 + (y1 - y0) * 0.25, (x1 - x0) * 0.07), (240, 200, 90))
     for i, r in enumerate((14, 24, 34)):
-        draw(c, ring(578, 150, r, 3, gap=(90, 270)), ACCENT, 1.0 - i * 0.25)
+        c.draw(ring(578, 150, r, 3, gap=(90, 270)), ACCENT, 1.0 - i * 0.25)
     return c
 
 
 def menu_bg():
     c = Canvas(95, 234)
-    draw(c, rrect(0, 0, 95, 234, 10), (40, 40, 40))
-    draw(c, seg(14, 117, 81, 117, 1), (70, 70, 70))
+    c.draw(rrect(0, 0, 95, 234, 10), (40, 40, 40))
+    c.draw(seg(14, 117, 81, 117, 1), (70, 70, 70))
     return c
 
 
 def qrcode_icon():
     c = Canvas(48, 48)
     for x0, y0 in ((6, 6), (28, 6), (6, 28)):
-        draw(c, frame_rrect(x0, y0, x0 + 14, y0 + 14, 2, 2.5), GREY)
-        draw(c, rect(x0 + 5, y0 + 5, x0 + 9, y0 + 9), GREY)
+        c.draw(frame_rrect(x0, y0, x0 + 14, y0 + 14, 2, 2.5), GREY)
+        c.draw(rect(x0 + 5, y0 + 5, x0 + 9, y0 + 9), GREY)
     for x0, y0 in ((28, 28), (36, 28), (32, 34), (28, 38), (38, 38)):
-        draw(c, rect(x0, y0, x0 + 4, y0 + 4), GREY)
+        c.draw(rect(x0, y0, x0 + 4, y0 + 4), GREY)
     return c
 
 
 def usb_icon():
     c = Canvas(48, 48)
-    draw(c, seg(24, 10, 24, 38, 3), GREY)
-    draw(c, poly([(24, 4), (30, 12), (18, 12)]), GREY)
-    draw(c, union(seg(24, 30, 14, 22, 3), seg(14, 22, 14, 18, 3)), GREY)
-    draw(c, circle(14, 16, 3.5), GREY)
-    draw(c, union(seg(24, 26, 34, 19, 3), seg(34, 19, 34, 15, 3)), GREY)
-    draw(c, rect(31, 10, 37, 16), GREY)
-    draw(c, circle(24, 40, 4.5), GREY)
+    c.draw(seg(24, 10, 24, 38, 3), GREY)
+    c.draw(poly([(24, 4), (30, 12), (18, 12)]), GREY)
+    c.draw(union(seg(24, 30, 14, 22, 3), seg(14, 22, 14, 18, 3)), GREY)
+    c.draw(circle(14, 16, 3.5), GREY)
+    c.draw(union(seg(24, 26, 34, 19, 3), seg(34, 19, 34, 15, 3)), GREY)
+    c.draw(rect(31, 10, 37, 16), GREY)
+    c.draw(circle(24, 40, 4.5), GREY)
     return c
 
 
 def screendim(on):
     c = Canvas(20, 20)
-    draw(c, frame_rrect(5, 1.5, 15, 18.5, 2, 1.5), GREY)
+    c.draw(frame_rrect(5, 1.5, 15, 18.5, 2, 1.5), GREY)
     if on:
-        draw(c, rect(6.5, 3, 13.5, 17), ACCENT, 0.9)
+        c.draw(rect(6.5, 3, 13.5, 17), ACCENT, 0.9)
     else:
-        draw(c, seg(4, 16, 16, 4, 1.5), GREY)
+        c.draw(seg(4, 16, 16, 4, 1.5), GREY)
     return c
 
 
 def recent():
     c = Canvas(32, 32)
-    draw(c, frame_rrect(9, 9, 23, 23, 2, 2), GREY)
+    c.draw(frame_rrect(9, 9, 23, 23, 2, 2), GREY)
     return c
 
 
 def home():
     c = Canvas(32, 32)
-    draw(c, ring(16, 16, 7.5, 2), GREY)
+    c.draw(ring(16, 16, 7.5, 2), GREY)
     return c
 
 
 def back():
     c = Canvas(32, 32)
-    draw(c, union(seg(21, 9, 11, 16, 2), seg(11, 16, 21, 23, 2), seg(21, 9, 21, 23, 2)), GREY)
+    c.draw(union(seg(21, 9, 11, 16, 2), seg(11, 16, 21, 23, 2), seg(21, 9, 21, 23, 2)), GREY)
     return c
 
 
 def record_folder():
     c = Canvas(32, 32)
-    draw(c, poly([(6, 9), (13, 9), (15, 12), (26, 12), (26, 24), (6, 24)]), GREY)
-    draw(c, rect(8, 14, 24, 22), (60, 60, 60))
+    c.draw(poly([(6, 9), (13, 9), (15, 12), (26, 12), (26, 24), (6, 24)]), GREY)
+    c.draw(rect(8, 14, 24, 22), (60, 60, 60))
     return c
 
 
 def video_icon(recording):
     c = Canvas(32, 32)
-    draw(c, frame_rrect(5, 9, 22, 23, 3, 2), GREY)
-    draw(c, poly([(23, 14), (28, 11), (28, 21), (23, 18)]), GREY)
+    c.draw(frame_rrect(5, 9, 22, 23, 3, 2), GREY)
+    c.draw(poly([(23, 14), (28, 11), (28, 21), (23, 18)]), GREY)
     if recording:
-        draw(c, circle(13.5, 16, 4), RED)
+        c.draw(circle(13.5, 16, 4), RED)
     return c
 
 
 def keyboard():
     c = Canvas(20, 20)
-    draw(c, frame_rrect(1.5, 4.5, 18.5, 15.5, 2, 1.4), GREY)
+    c.draw(frame_rrect(1.5, 4.5, 18.5, 15.5, 2, 1.4), GREY)
     for x in (4.5, 7.5, 10.5, 13.5):
-        draw(c, rect(x, 7, x + 2, 9), GREY)
-    draw(c, rect(6, 11, 14, 13), GREY)
+        c.draw(rect(x, 7, x + 2, 9), GREY)
+    c.draw(rect(6, 11, 14, 13), GREY)
     return c
 
 
@@ -354,31 +206,31 @@ def settings():
     for k in range(8):
         a = math.radians(k * 45)
         teeth.append(seg(10 + 6 * math.cos(a), 10 + 6 * math.sin(a), 10 + 8.2 * math.cos(a), 10 + 8.2 * math.sin(a), 2.6))
-    draw(c, union(ring(10, 10, 7, 2.6), *teeth), GREY)
+    c.draw(union(ring(10, 10, 7, 2.6), *teeth), GREY)
     return c
 
 
 def triangle(up):
     c = Canvas(20, 20)
     pts = [(5, 13), (15, 13), (10, 7)] if up else [(5, 7), (15, 7), (10, 13)]
-    draw(c, poly(pts), GREY)
+    c.draw(poly(pts), GREY)
     return c
 
 
 def push_button():
     c = Canvas(29, 504)
-    draw(c, rrect(0, 0, 29, 504, 8), (45, 45, 45))
-    draw(c, union(seg(17, 236, 11, 252, 2), seg(11, 252, 17, 268, 2)), GREY)
+    c.draw(rrect(0, 0, 29, 504, 8), (45, 45, 45))
+    c.draw(union(seg(17, 236, 11, 252, 2), seg(11, 252, 17, 268, 2)), GREY)
     return c
 
 
 def usb_connected():
     c = Canvas(38, 136)
-    draw(c, rrect(11, 2, 27, 24, 3), GREY)
-    draw(c, rect(14, 7, 17, 11), (60, 60, 60))
-    draw(c, rect(21, 7, 24, 11), (60, 60, 60))
-    draw(c, rrect(7, 24, 31, 62, 4), GREY)
-    draw(c, rect(16, 62, 22, 134), GREY)
+    c.draw(rrect(11, 2, 27, 24, 3), GREY)
+    c.draw(rect(14, 7, 17, 11), (60, 60, 60))
+    c.draw(rect(21, 7, 24, 11), (60, 60, 60))
+    c.draw(rrect(7, 24, 31, 62, 4), GREY)
+    c.draw(rect(16, 62, 22, 134), GREY)
     return c
 
 
@@ -414,13 +266,7 @@ PICTURES = {
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "res", "image", "window")
-    os.makedirs(out, exist_ok=True)
-    for name, make in PICTURES.items():
-        with open(os.path.join(out, name), "wb") as f:
-            f.write(make().png())
-        print("wrote", name)
+    save_pictures(PICTURES)
 
 
 if __name__ == "__main__":
