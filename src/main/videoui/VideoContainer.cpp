@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOption>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -42,6 +43,10 @@ extern "C" {
 }
 
 namespace {
+
+// How long after leaving full screen a full-screen size from the window
+// manager counts as a late answer to the way in.
+constexpr qint64 kLateFullScreenSizeMs = 3000;
 
 // The program's one video window while it exists.
 QPointer<VideoContainer>& currentWindow()
@@ -471,6 +476,7 @@ void VideoContainer::onSwitchFullScreen()
         showNormal();
         move(m_normalPos);
         updateShowSize(m_frameSize, true);
+        m_leftFullScreenAt = now;
         // Back to the state of a running session: the display may sleep.
         KeepAwake::instance()->release();
     } else {
@@ -889,6 +895,23 @@ void VideoContainer::resizeEvent(QResizeEvent* event)
     else
         setMinimumWidth(0);
     updateKeyboardGeometry(QStringLiteral("resizeEvent"));
+    // A window manager still busy with the way into full screen when the
+    // window left it again gives it the screen's size afterwards; the
+    // ordinary size is asked for again (Qt sent nothing for it while it
+    // took the window to have that size already).
+    if (!isFullScreen() && m_leftFullScreenAt &&
+        QDateTime::currentMSecsSinceEpoch() - m_leftFullScreenAt < kLateFullScreenSizeMs) {
+        const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+        if (screen && size() == screen->geometry().size())
+            QTimer::singleShot(0, this, [this] {
+                if (!isFullScreen())
+                    updateShowSize(m_frameSize, true);
+            });
+    }
+    // The window manager carries a full-screen switch out after the switch
+    // itself: the badge follows the picture once the window has its size.
+    if (m_fpsWidget)
+        placeFpsWidget(isFullScreen(), m_isAnchorMode);
 }
 
 void VideoContainer::closeEvent(QCloseEvent* event)

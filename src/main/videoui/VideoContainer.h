@@ -183,6 +183,9 @@ private:
     bool m_isDragging = false;
     QMutex m_fullScreenMutex;
     qint64 m_lastSwitchTime = 0;
+    // When the window last left full screen (ms since the epoch), for a
+    // window manager's late full-screen size.
+    qint64 m_leftFullScreenAt = 0;
     bool m_isKeyBoardVisible = false;
     bool m_isCursorHidden = false;
     QRect m_videoRect;
