@@ -29,6 +29,7 @@
 #include "VideoWindowFixture.h"
 #include "videotoolbar.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
@@ -460,6 +461,16 @@ void TestFullScreen::toolBarButtonLeaves()
     QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 3000);
     QVERIFY(dialog->isWireless());
     QVERIFY(dialog->isDeviceConnected());
+    // Its announcements go through the tool bar: the frame-rate display
+    // switches this window's badge.
+    auto* fpsDisplay = dialog->findChild<QCheckBox*>("fpsDisplay");
+    QVERIFY(fpsDisplay);
+    const bool shown = fpsDisplay->isChecked();
+    fpsDisplay->click();
+    QTRY_VERIFY(w->fpsWidget() && w->fpsWidget()->isVisible() == !shown);
+    fpsDisplay->click();
+    QTRY_VERIFY(w->fpsWidget()->isVisible() == shown);
+    w->showFpsWidget(false);
 
     waitSwitchGap();
     QToolButton* restore = barButton("scaleScreenButton");
