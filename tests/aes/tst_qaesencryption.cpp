@@ -1,6 +1,7 @@
 // The AES cipher against the published FIPS-197 and SP 800-38A vectors and
 // against the openssl command line, plus its refusal of bad input.
 #include "QAESEncryption.h"
+#include "TestSupport.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -48,22 +49,6 @@ QByteArray referencePad(const QByteArray& text, QAESEncryption::Padding padding)
     if (padding == QAESEncryption::ISO)
         return p ? text + char(0x80) + QByteArray(p - 1, '\0') : text;
     return text + QByteArray(p, '\0');
-}
-
-// Runs `openssl enc` on input; fails the test when openssl is missing or fails.
-QByteArray openssl(const QStringList& args, const QByteArray& input, bool* ok)
-{
-    QProcess proc;
-    proc.start(QStringLiteral("openssl"), QStringList{QStringLiteral("enc")} + args);
-    *ok = proc.waitForStarted(10000);
-    if (!*ok)
-        return QByteArray();
-    proc.write(input);
-    proc.closeWriteChannel();
-    *ok = proc.waitForFinished(30000) && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
-    if (!*ok)
-        qWarning() << "openssl failed:" << proc.readAllStandardError();
-    return proc.readAllStandardOutput();
 }
 
 QByteArray randomText(QRandomGenerator& gen, int length)
@@ -226,18 +211,18 @@ void TestQAESEncryption::matchesOpenssl()
         const QByteArray ours = aes.encode(text, key, iv);
         bool ok = false;
         // The stream modes pad too, so openssl gets the padded text with -nopad.
-        const QByteArray theirs = openssl(args + QStringList{QStringLiteral("-nopad")}, referencePad(text, padding), &ok);
+        const QByteArray theirs = TestSupport::openssl(args + QStringList{QStringLiteral("-nopad")}, referencePad(text, padding), &ok);
         QVERIFY2(ok, "openssl enc must run");
         QCOMPARE(ours.toHex(), theirs.toHex());
 
         if (padding == QAESEncryption::PKCS7 && (mode == QAESEncryption::ECB || mode == QAESEncryption::CBC)) {
             // openssl's own PKCS#7 padding, not ours, so a padding fault cannot hide.
-            QCOMPARE(ours.toHex(), openssl(args, text, &ok).toHex());
+            QCOMPARE(ours.toHex(), TestSupport::openssl(args, text, &ok).toHex());
             QVERIFY(ok);
         }
 
         // openssl decrypts what we wrote, and we decrypt it back.
-        const QByteArray back = openssl(args + QStringList{QStringLiteral("-d"), QStringLiteral("-nopad")}, ours, &ok);
+        const QByteArray back = TestSupport::openssl(args + QStringList{QStringLiteral("-d"), QStringLiteral("-nopad")}, ours, &ok);
         QVERIFY(ok);
         QCOMPARE(back.toHex(), referencePad(text, padding).toHex());
         QCOMPARE(aes.decode(ours, key, iv).toHex(), back.toHex());

@@ -191,49 +191,6 @@ void Prompts::uninstall()
     UserPrompt::setHandler(nullptr);
 }
 
-// ---- LogCatcher -------------------------------------------------------------
-
-namespace {
-QtMessageHandler g_previousHandler = nullptr;
-QMutex g_logLock;
-
-void catchMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker locker(&g_logLock);
-        LogCatcher::lines() << text;
-    }
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-}
-} // namespace
-
-QStringList& LogCatcher::lines()
-{
-    static QStringList list;
-    return list;
-}
-
-void LogCatcher::install()
-{
-    if (!g_previousHandler)
-        g_previousHandler = qInstallMessageHandler(catchMessage);
-}
-
-bool LogCatcher::contains(const QString& text)
-{
-    return count(text) > 0;
-}
-
-int LogCatcher::count(const QString& text)
-{
-    QMutexLocker locker(&g_logLock);
-    int n = 0;
-    for (const QString& line : lines())
-        n += line.contains(text) ? 1 : 0;
-    return n;
-}
-
 // ---- Rig --------------------------------------------------------------------
 
 FakeAdbRule adbRule(const QString& command, int exitCode, const QString& err)

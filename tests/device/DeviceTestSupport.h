@@ -9,6 +9,7 @@
 #include "Device.h"
 #include "FakeAdb.h"
 #include "FakePhone.h"
+#include "TestSupport.h"
 #include "KeyMapChoiceStore.h"
 #include "KeyMapConverter.h"
 #include "KeyMapOverlay.h"
@@ -134,14 +135,6 @@ void uninstall();
 QList<Asked>& asked();
 QList<int>& answers();
 } // namespace Prompts
-
-// Catches every log line (after the test framework's own handler saw it).
-namespace LogCatcher {
-void install();
-QStringList& lines();
-bool contains(const QString& text);
-int count(const QString& text);
-} // namespace LogCatcher
 
 // One fake phone and the bridge rules of a road.
 class Rig

@@ -1,6 +1,7 @@
 #include "KeyMapTestSupport.h"
 
 #include "SettingConfig.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,30 +14,17 @@ namespace KeyMapTestSupport {
 
 void setToolSetting(const QString& name, const QString& value)
 {
-    QSettings file(SettingConfig::getConfigDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-    file.setIniCodec("UTF-8");
-    if (value.isNull())
-        file.remove(QStringLiteral("common/") + name);
-    else
-        file.setValue(QStringLiteral("common/") + name, value);
-    file.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + QStringLiteral("/config.ini"),
+                               QStringLiteral("common/") + name, value);
 }
 
 QByteArray openssl(bool decrypt, const QByteArray& key, const QByteArray& iv, const QByteArray& input, bool* ok)
 {
-    QStringList args{QStringLiteral("enc"), QStringLiteral("-aes-128-cbc"), QStringLiteral("-K"),
-                     QString::fromLatin1(key.toHex()), QStringLiteral("-iv"), QString::fromLatin1(iv.toHex())};
+    QStringList args{QStringLiteral("-aes-128-cbc"), QStringLiteral("-K"), QString::fromLatin1(key.toHex()),
+                     QStringLiteral("-iv"), QString::fromLatin1(iv.toHex())};
     if (decrypt)
         args << QStringLiteral("-d");
-    QProcess proc;
-    proc.start(QStringLiteral("openssl"), args);
-    *ok = proc.waitForStarted(10000);
-    if (!*ok)
-        return QByteArray();
-    proc.write(input);
-    proc.closeWriteChannel();
-    *ok = proc.waitForFinished(30000) && proc.exitCode() == 0;
-    return proc.readAllStandardOutput();
+    return TestSupport::openssl(args, input, ok);
 }
 
 QMap<QString, QByteArray> snapshot(const QString& root)

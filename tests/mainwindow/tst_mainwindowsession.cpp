@@ -4,12 +4,21 @@
 // off the control stream by the simulator's own reader.
 #include "AppExit.h"
 #include "DialogAnswerer.h"
+#include "KeyMap.h"
+#include "KeyMapFile.h"
+#include "KeyMappingSetup.h"
+#include "KeyPopupWindow.h"
+#include "RealInput.h"
 #include "FakePhone.h"
+#include "PhoneMessage.h"
 #include "SettingConfig.h"
 #include "SolvaneDialog.h"
 #include "VideoContainer.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -76,9 +85,12 @@ private slots:
     void stopCasting();
     void wirelessListensAgain();
     void fullScreenInSingleWindowRestarts();
+    void keyMapButtonOpensThePopup();
 
 private:
-    bool connectPhone();
+    // A wireless session; `video`/`frame`: another picture than the
+    // simulator's own portrait one, from a phone whose screen has its shape.
+    bool connectPhone(const QString& video = QString(), QSize frame = QSize());
     template <typename T> T* child(const char* name) { return m_window->findChild<T*>(name); }
     void click(const char* name) { QTest::mouseClick(child<QToolButton>(name), Qt::LeftButton); }
 
@@ -90,7 +102,9 @@ private:
 
 void TestMainWindowSession::initTestCase()
 {
+    // The program's own wiring: the video window and the key mapping.
     VideoWindow::setFactory(&VideoContainer::create);
+    installKeyMapping();
     AppExit::setHandler([this](int code) { m_exitCodes.append(code); });
     setUserSetting("first_notice", true);
 }
@@ -117,7 +131,7 @@ void TestMainWindowSession::cleanup()
     QTest::qWait(100);
 }
 
-bool TestMainWindowSession::connectPhone()
+bool TestMainWindowSession::connectPhone(const QString& video, QSize frame)
 {
     m_window = new SolvaneDialog(nullptr);
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -128,6 +142,12 @@ bool TestMainWindowSession::connectPhone()
     c.road = FakePhoneConfig::Road::Wireless;
     c.heartbeatMs = 1000;
     c.audio = FakePhoneConfig::Audio::None;
+    if (!video.isEmpty()) {
+        c.videoFile = video;
+        c.frameSize = frame;
+        const QSize screen = frame.scaled(1080, 1080, Qt::KeepAspectRatioByExpanding);
+        c.messagesOnConnect << PhoneMessage::screenSize(screen.width(), screen.height());
+    }
     m_phone = std::make_unique<FakePhone>(c);
     if (!m_phone->start())
         return false;
@@ -291,6 +311,74 @@ void TestMainWindowSession::fullScreenInSingleWindowRestarts()
     QTRY_COMPARE(m_exitCodes, QList<int>{AppExit::kRestartCode});
     QTest::qWait(200);
     QCOMPARE(m_exitCodes.size(), 1);
+}
+
+// The key-map button opens the game's list of maps, and a second click on
+// it closes the list, as a user clicks: through the X server, so the popup
+// closes itself on the click outside it first. One popup serves every open.
+void TestMainWindowSession::keyMapButtonOpensThePopup()
+{
+    QVERIFY(RealInput::available());
+    // A landscape game on a 20:9 phone: the key-map button stands in the
+    // window's bar (a tall window has it in the side panel instead).
+    QTemporaryDir dir;
+    const QString video = dir.filePath("landscape.h264");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc2=size=640x288:rate=30", "-t", "1", "-c:v", "libx264", "-profile:v",
+                            "baseline", "-pix_fmt", "yuv420p", "-bf", "0", "-g", "30", "-f", "h264", video});
+    QVERIFY(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0);
+    QVERIFY(connectPhone(video, QSize(640, 288)));
+    auto popups = [] {
+        QList<KeyPopupWindow*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<KeyPopupWindow*>(w))
+                out << p;
+        return out;
+    };
+    // The list is of the game in the foreground.
+    m_phone->sendPackage("com.example.game", "com.example.game.Main", true, false);
+    QTRY_COMPARE(m_window->currentDevice()->getPackageInfo().packageName, QString("com.example.game"));
+    // Two maps of the user's for it.
+    const QString folder = KeyMap::getUserKeyMapPath("com.example.game");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(KeyMapFile::write(folder + "Racing", "{}"));
+    QVERIFY(KeyMapFile::write(folder + "Shooting", "{}"));
+    QToolButton* button = child<QToolButton>("keyboardButton");
+    QVERIFY(button->isVisible());
+    // Nothing of the session lies over the window's bar.
+    QCOMPARE(RealInput::topLevelAt(button->mapToGlobal(button->rect().center())), static_cast<QWidget*>(m_window));
+    RealInput::click(button);
+    QTRY_COMPARE(popups().size(), 1);
+    KeyPopupWindow* popup = popups().first();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->rows().size(), 2);
+    RealInput::click(button);
+    QTRY_VERIFY(!popup->isVisible());
+    // Apart by more than a double click, as a user's clicks are.
+    RealInput::settle(600);
+    QVERIFY(!popup->isVisible());
+    RealInput::click(button);
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popups(), QList<KeyPopupWindow*>{popup});
+    // A click elsewhere closes it; the next click on the button opens it.
+    RealInput::click(child<QWidget>("mainPicture")->isVisible() ? child<QWidget>("mainPicture")
+                                                                  : static_cast<QWidget*>(m_window),
+                     QPoint(5, 5));
+    QTRY_VERIFY(!popup->isVisible());
+    RealInput::settle(600);
+    RealInput::click(button);
+    QTRY_VERIFY(popup->isVisible());
+    RealInput::settle(600);
+    RealInput::click(button);
+    QTRY_VERIFY(!popup->isVisible());
+    RealInput::settle(600);
+    // While the phone shows its lock screen the button does nothing.
+    SettingConfig::getInstance()->isKeyguard = true;
+    RealInput::click(button);
+    RealInput::settle(300);
+    QVERIFY(!popup->isVisible());
+    SettingConfig::getInstance()->isKeyguard = false;
 }
 
 QTEST_MAIN(TestMainWindowSession)

@@ -2,6 +2,7 @@
 // config.ini, checked against openssl, and the key normalisation rule.
 #include "QRCodeTool.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 #include "Utils.h"
 
 #include <QProcess>
@@ -17,28 +18,15 @@ const QString kDefaultIv = QStringLiteral("Pw4nHt81dY6qRz3c");
 // Writes (or, for a null value, removes) a key of config.ini's "common" group.
 void setToolSetting(const QString& name, const QString& value)
 {
-    QSettings file(SettingConfig::getConfigDir() + QStringLiteral("/config.ini"), QSettings::IniFormat);
-    file.setIniCodec("UTF-8");
-    if (value.isNull())
-        file.remove(QStringLiteral("common/") + name);
-    else
-        file.setValue(QStringLiteral("common/") + name, value);
-    file.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + QStringLiteral("/config.ini"),
+                               QStringLiteral("common/") + name, value);
 }
 
 QByteArray opensslCbc(const QByteArray& key, const QByteArray& iv, const QByteArray& input, bool* ok)
 {
-    QProcess proc;
-    proc.start(QStringLiteral("openssl"), {QStringLiteral("enc"), QStringLiteral("-aes-128-cbc"), QStringLiteral("-K"),
-                                           QString::fromLatin1(key.toHex()), QStringLiteral("-iv"),
-                                           QString::fromLatin1(iv.toHex())});
-    *ok = proc.waitForStarted(10000);
-    if (!*ok)
-        return QByteArray();
-    proc.write(input);
-    proc.closeWriteChannel();
-    *ok = proc.waitForFinished(30000) && proc.exitCode() == 0;
-    return proc.readAllStandardOutput();
+    return TestSupport::openssl({QStringLiteral("-aes-128-cbc"), QStringLiteral("-K"), QString::fromLatin1(key.toHex()),
+                                 QStringLiteral("-iv"), QString::fromLatin1(iv.toHex())},
+                                input, ok);
 }
 
 } // namespace

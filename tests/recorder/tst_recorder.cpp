@@ -7,6 +7,7 @@
 // after the stream's pixel format changed.
 
 #include "RecordTestSupport.h"
+#include "TestSupport.h"
 #include "SessionGlobals.h"
 #include "SettingConfig.h"
 #include "Utils.h"
@@ -34,37 +35,6 @@ using RecordTest::SessionFeeder;
 Q_DECLARE_METATYPE(QList<Adapter>)
 
 namespace {
-
-QMutex gLogLock;
-QStringList gLog;
-QtMessageHandler gPreviousHandler = nullptr;
-
-void captureMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker locker(&gLogLock);
-        gLog << text;
-    }
-    if (gPreviousHandler)
-        gPreviousHandler(type, context, text);
-}
-
-QStringList takeLog()
-{
-    QMutexLocker locker(&gLogLock);
-    QStringList out;
-    out.swap(gLog);
-    return out;
-}
-
-bool logHas(const QStringList& log, const QString& text)
-{
-    for (const QString& line : log) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
 
 QImage quarters(int width, int height)
 {
@@ -143,7 +113,7 @@ void TestRecorder::initTestCase()
     initVideoLogoPath();
     QVERIFY(QDir().mkpath(QFileInfo(gVideoLogoPath).absolutePath()));
     QVERIFY(m_dir.isValid());
-    gPreviousHandler = qInstallMessageHandler(captureMessages);
+    LogCatcher::install();
 
     const QString path = file(QStringLiteral("marker.h264"));
     QString error;
@@ -167,12 +137,12 @@ void TestRecorder::init()
     config->setVideoContent(false);
     gIsWireless = true;
     VideoRecorder::setAdapterProbe({});
-    takeLog();
+    LogCatcher::take();
 }
 
 void TestRecorder::cleanupTestCase()
 {
-    qInstallMessageHandler(gPreviousHandler);
+    LogCatcher::uninstall();
     VideoRecorder::setAdapterProbe({});
 }
 
@@ -285,7 +255,7 @@ void TestRecorder::openFails()
     VideoRecorder recorder(path);
     recorder.setFrameSize(frameSize);
     QVERIFY(!recorder.open(nullptr));
-    QVERIFY(logHas(takeLog(), message));
+    QVERIFY(LogCatcher::contains(message));
     // Nothing is left open, and a failed recorder can be deleted at once.
     QVERIFY(!recorder.videoCodecContext());
     QVERIFY(!recorder.audioCodecContext());
@@ -337,8 +307,7 @@ void TestRecorder::hardwareFallback()
     recorder.setFrameSize(VideoRecorder::renderedFrameSize(&buffer));
     recorder.videoBuffer = &buffer;
     QVERIFY(recorder.open(nullptr));
-    const QStringList log = takeLog();
-    QCOMPARE(logHas(log, QStringLiteral("could not be opened; recording with the software H.264 encoder")), tried);
+    QCOMPARE(LogCatcher::contains(QStringLiteral("could not be opened; recording with the software H.264 encoder")), tried);
     QCOMPARE(QString::fromLatin1(recorder.videoCodecContext()->codec->name), QStringLiteral("libx264"));
     QCOMPARE(recorder.useQsv(), nv12);
     QCOMPARE(recorder.videoCodecContext()->pix_fmt, nv12 ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P);
@@ -471,7 +440,7 @@ void TestRecorder::pauseInTheSound()
     config->isRecording = false;
     recorder.reset();
     feeder.stop();
-    QVERIFY(logHas(takeLog(), QStringLiteral("filled with silence")));
+    QVERIFY(LogCatcher::contains(QStringLiteral("filled with silence")));
 
     const RecordTest::Probe probed = RecordTest::probe(path);
     QVERIFY2(probed.ok, qPrintable(probed.error));

@@ -10,6 +10,7 @@
 // CTest runs the containers side by side.
 
 #include "RecordTestSupport.h"
+#include "TestSupport.h"
 #include "SettingConfig.h"
 #include "Utils.h"
 #include "VideoLogoPath.h"
@@ -32,28 +33,6 @@ namespace {
 
 constexpr int kSourceFps = 30;
 constexpr double kRecordSeconds = 10.0;
-
-QMutex gLogLock;
-QStringList gLog;
-QtMessageHandler gPreviousHandler = nullptr;
-
-void captureMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker locker(&gLogLock);
-        gLog << text;
-    }
-    if (gPreviousHandler)
-        gPreviousHandler(type, context, text);
-}
-
-QStringList takeLog()
-{
-    QMutexLocker locker(&gLogLock);
-    QStringList out;
-    out.swap(gLog);
-    return out;
-}
 
 } // namespace
 
@@ -79,7 +58,7 @@ void TestRecorderAv::initTestCase()
     config->deviceSize = QSize(1080, 1920);
     initVideoLogoPath();
     QVERIFY(QDir().mkpath(QFileInfo(gVideoLogoPath).absolutePath()));
-    gPreviousHandler = qInstallMessageHandler(captureMessages);
+    LogCatcher::install();
 
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath(QStringLiteral("marker.h264"));
@@ -94,7 +73,7 @@ void TestRecorderAv::initTestCase()
 
 void TestRecorderAv::cleanupTestCase()
 {
-    qInstallMessageHandler(gPreviousHandler);
+    LogCatcher::uninstall();
 }
 
 void TestRecorderAv::record_data()
@@ -155,7 +134,7 @@ void TestRecorderAv::record()
     recorder->videoBuffer = feeder.buffer();
     recorder->audioSocket = feeder.audioSocket();
     QVERIFY(recorder->open(nullptr));
-    takeLog();
+    LogCatcher::take();
     const double startAt = feeder.now();
     QVERIFY(recorder->startRecorder());
     feeder.feedUntil(startAt + kRecordSeconds);
@@ -165,7 +144,7 @@ void TestRecorderAv::record()
     QVERIFY(stopped);
     config->isRecording = false;
     feeder.stop();
-    const QStringList log = takeLog();
+    const QStringList log = LogCatcher::take();
     const int videoFrames = recorder->stats().videoFrames.load();
     const int newPictures = recorder->stats().newPictures.load();
     const int skipped = recorder->stats().skippedFrames.load();

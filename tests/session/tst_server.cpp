@@ -377,15 +377,7 @@ void TestServer::shellSettingsArePlainWords()
     // These settings come from config.ini and end up on the phone's shell
     // command line; anything but a plain word falls back to the default.
     auto writeSetting = [&](const QVariant& v) {
-        QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
-        ini.setIniCodec("UTF-8");
-        ini.beginGroup("common");
-        if (v.isValid())
-            ini.setValue(key, v);
-        else
-            ini.remove(key);
-        ini.endGroup();
-        ini.sync();
+        TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/config.ini", "common/" + key, v);
         SettingConfig::getInstance()->sync();
     };
     writeSetting(value);
@@ -830,9 +822,8 @@ void TestServer::failedConnectionsEndTheStart()
 void TestServer::pushedJarGoesWhereItRuns()
 {
     // A server path that is not a plain word is neither run nor pushed to.
-    QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
-    ini.setValue("common/ServerPath", "/data/local/tmp/x y.jar");
-    ini.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/config.ini", "common/ServerPath",
+                               "/data/local/tmp/x y.jar");
     SettingConfig::getInstance()->sync();
     QVERIFY(m_adb->setRules({serverProcessRule()}));
     Server::ServerParams p = usbParams();
@@ -842,8 +833,7 @@ void TestServer::pushedJarGoesWhereItRuns()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ServerPath"));
     m_server->start(p);
     QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 10000);
-    ini.remove("common/ServerPath");
-    ini.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/config.ini", "common/ServerPath", QVariant());
     SettingConfig::getInstance()->sync();
     QVERIFY(waitForCalls(3));
     const QList<QStringList> calls = m_adb->argvs();

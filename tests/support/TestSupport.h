@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -29,4 +31,27 @@ quint16 freeLocalPort();
 // with nextPendingConnection() and hands to the code under test.
 bool connectLoopback(std::unique_ptr<QTcpServer>& server, std::unique_ptr<QTcpSocket>& phone);
 
+// Writes one key of an INI file as the program reads it (UTF-8, "group/key");
+// an invalid or null value removes the key.
+void writeIniValue(const QString& file, const QString& key, const QVariant& value);
+
+// Runs `openssl enc` with `args` on `input` and gives its output; `ok` is
+// false when openssl is missing or fails (its error is logged). The tests'
+// reference for AES: a second implementation, not ours.
+QByteArray openssl(const QStringList& args, const QByteArray& input, bool* ok);
+
 } // namespace TestSupport
+
+// Catches every log line (after the handler that was there before saw it),
+// from any thread.
+namespace LogCatcher {
+void install();
+// Puts the handler that was there before back.
+void uninstall();
+// The lines caught so far; only while no other thread logs.
+QStringList& lines();
+// The lines caught so far, and forgets them.
+QStringList take();
+bool contains(const QString& text);
+int count(const QString& text);
+} // namespace LogCatcher

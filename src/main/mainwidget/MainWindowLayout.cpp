@@ -201,6 +201,14 @@ std::optional<QPoint> MainWindowLayout::centreIn(const QRect& area, const QSize&
     return area.center() - QRect(QPoint(0, 0), window).center();
 }
 
+QRect MainWindowLayout::sidePanelGeometry(const QPoint& anchor, int barWidth, int settingWidth, const QSize& screen,
+                                         const QSize& panel)
+{
+    const float factor = screen.height() >= 1080 ? 1.2f : 1.0f;
+    const int x = int(float(anchor.x()) - (float(barWidth) - float(settingWidth) * factor));
+    return QRect(QPoint(x, anchor.y() - panel.height() - 5), panel);
+}
+
 QString MainWindowLayout::usbBadgeFor(const QString& usbType)
 {
     if (usbType.contains(QLatin1String("USB20")) || usbType.contains(QLatin1String("USB2.0")))

@@ -81,6 +81,11 @@ public:
     static std::optional<QPoint> placeWindow(const Placement& p);
     // Top-left that centres `window` on `area`; none for an empty area.
     static std::optional<QPoint> centreIn(const QRect& area, const QSize& window);
+    // Where the side panel opens above the bottom bar's settings group:
+    // `anchor` is that group mapped to the screen at its own position, as
+    // the window computes it; the panel keeps its own size.
+    static QRect sidePanelGeometry(const QPoint& anchor, int barWidth, int settingWidth, const QSize& screen,
+                                   const QSize& panel);
 
     // The badge picture for the phone's USB type text (case-sensitive), or
     // empty when the badge is hidden.

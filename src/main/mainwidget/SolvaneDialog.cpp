@@ -8,10 +8,15 @@
 #include "Controller.h"
 #include "Device.h"
 #include "KeepAwake.h"
+#include "KeyPopupWindow.h"
 #include "SessionGlobals.h"
+#include "SettingAnnouncement.h"
 #include "SettingConfig.h"
+#include "ShaderSettingDialog.h"
+#include "SolvaneSettingDialog.h"
 #include "UiLog.h"
 #include "UsbHotplugWatcher.h"
+#include "VerticalSettingPanel.h"
 #include "Utils.h"
 #include "VAlarmDialog.h"
 #include "VCToolTip.h"
@@ -84,8 +89,12 @@ SolvaneDialog::~SolvaneDialog()
     disconnect(&m_adbProcess, nullptr, this, nullptr);
     delete ui;
     ui = nullptr;
+    delete m_settingDialog;
     delete m_connectPanel;
     delete m_toolTip;
+    delete m_keyPopup;
+    delete m_shaderDialog;
+    delete m_verticalPanel;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -103,6 +112,7 @@ void SolvaneDialog::initWindow()
     ui->windowIcon->setStyleSheet(
         QStringLiteral("QLabel{color: rgb(255, 255, 255);image: url(:/image/window/Solvane.png);}"));
     refreshAodButton(SettingConfig::getInstance()->isScreenDimOff);
+    m_settingDialog = new SolvaneSettingDialog(nullptr);
     showDisconnectedLayout();
 
     const QString help = SettingConfig::getInstance()->getHelpPageUrl().toHtmlEscaped();
@@ -114,6 +124,8 @@ void SolvaneDialog::initWindow()
         QObject::tr("<p style='font-size:20px;font-weight:bold;'>Welcome to Solvane Studio</p>"));
     ui->noticeContent->setOpenExternalLinks(true);
     ui->noticeLabel->setOpenExternalLinks(true);
+    m_shaderDialog = new ShaderSettingDialog(nullptr);
+    m_shaderDialog->setWindowTitle(QObject::tr("Solvane Studio:Main"));
 
     initShortcuts();
     ui->actionButton->resize(48, 48);
@@ -126,8 +138,15 @@ void SolvaneDialog::initWindow()
 void SolvaneDialog::initSignals()
 {
     connect(&m_adbProcess, &QdbProcess::adbProcessResult, this, &SolvaneDialog::onAdbProcessResult);
-    // The settings dialog's sliders and announcements are connected here once
-    // that dialog is part of the program.
+    connect(m_settingDialog, &SolvaneSettingDialog::mouseControllSlide_valueChanged, this,
+            &SolvaneDialog::onMouseSensitivityChange);
+    connect(m_settingDialog, &SolvaneSettingDialog::keyboardAlphaSlider_valueChanged, this,
+            &SolvaneDialog::onKeyboardAlphaChange);
+    connect(m_settingDialog, &SolvaneSettingDialog::settingOptionChange, this, &SolvaneDialog::onSettingOptionChange);
+    // The renderer reads the image settings when it draws: each change
+    // repaints the sessions' pictures at once.
+    connect(m_shaderDialog, &ShaderSettingDialog::imageSettingChanged, this,
+            [this] { m_deviceManage.updateShaderAll(); });
     registerControllSingles();
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (!screens.isEmpty())
@@ -415,6 +434,7 @@ void SolvaneDialog::on_wiredConnectButton_clicked()
     } else {
         execAdbCmd();
     }
+    m_settingDialog->setWireless(false);
     SettingConfig* cfg = SettingConfig::getInstance();
     if (!cfg->getFirstNotice()) {
         qCDebug(lcUi) << "Notice timeout";
@@ -430,6 +450,7 @@ void SolvaneDialog::on_wirelessConnectButton_clicked()
     showConnectPanel();
     stopPollTimer();
     connectDevice(true);
+    m_settingDialog->setWireless(true);
 }
 
 void SolvaneDialog::showConnectedLayout()
@@ -484,6 +505,8 @@ void SolvaneDialog::onDeviceConnected(QString serial)
     if (!m_deviceDisconnected)
         updateWindowLayout(m_isVertical);
     m_deviceDisconnected = false;
+    if (m_settingDialog->isVisible())
+        m_settingDialog->hide();
     // The display- and system-required request of the start ends here.
     KeepAwake::instance()->release();
 }
@@ -495,6 +518,8 @@ void SolvaneDialog::onDeviceDisconnected(QString serial)
         return; // the window is being destroyed with its manager
     SettingConfig* cfg = SettingConfig::getInstance();
     cfg->isConnect = false;
+    if (m_settingDialog->isVisible())
+        m_settingDialog->hide();
     m_isAodOpen = false;
     m_isConnecting = false;
     const bool wasConnected = !m_deviceDisconnected;
@@ -516,6 +541,11 @@ void SolvaneDialog::onDeviceDisconnected(QString serial)
     }
     ui->settingLayout->resize(72, ui->settingLayout->height());
     ui->settingLayout->move(ui->stateLayout->width() - 86, ui->settingLayout->y());
+    if (m_verticalPanel) {
+        m_verticalPanel->updateRecordState();
+        m_verticalPanel->hide();
+        m_isVerticalPanelShown = false;
+    }
     stopRecordBlink();
     emit deviceDisconnect();
 }
@@ -558,6 +588,7 @@ void SolvaneDialog::onDpiChanged()
 {
     if (currentDevice())
         m_deviceManage.disconnectAllDevice();
+    m_settingDialog->hide();
     hide();
     // The notice comes every time (the shared dialog is reused with its own
     // texts); declining it brings the window back instead of leaving the
@@ -796,6 +827,8 @@ void SolvaneDialog::on_resetAction_clicked()
         });
         return;
     }
+    if (m_settingDialog->isVisible())
+        m_settingDialog->hide();
     if (Device* d = currentDevice())
         emit d->switchFullScreen();
 }
@@ -833,27 +866,64 @@ void SolvaneDialog::on_keyboardButton_clicked()
         return;
     }
     qCDebug(lcUi) << "on_keyboardButton_clicked isShowKeyboard:" << m_isShowKeyboard;
-    // The key-map list popup opens from here once it is part of the program;
-    // until then the flag alone follows the clicks.
+    if (m_keyPopup && m_isShowKeyboard) {
+        // The popup closes itself on a click outside it. Whether that click
+        // then reaches this button depends on the windowing system (X11
+        // does not pass it on): only a click right after the popup went
+        // counts as the closing one, a later one opens the list again.
+        const bool closingClick = m_keyPopup->isVisible()
+                                  || (m_keyPopupHideClock.isValid() && m_keyPopupHideClock.elapsed() < 400);
+        m_keyPopup->hide();
+        m_isShowKeyboard = false;
+        if (closingClick)
+            return;
+    }
+    if (Device* device = m_deviceDisconnected ? nullptr : currentDevice()) {
+        if (!m_keyPopup) {
+            m_keyPopup = new KeyPopupWindow(nullptr);
+            connect(m_keyPopup, &KeyPopupWindow::keyPopupHide, this, &SolvaneDialog::onKeyPopupHide);
+        }
+        m_keyPopup->m_isVerticalPanelShown = m_isVerticalPanelShown;
+        m_keyPopup->setDevice(device);
+        m_keyPopup->showAboveToobar(ui->stateLayout);
+    }
     m_isShowKeyboard = true;
 }
 
 void SolvaneDialog::onKeyPopupHide()
 {
+    // A click on the key-map button that closes the popup leaves the flag
+    // set: the button's own click then only clears it instead of opening
+    // the popup again.
+    m_keyPopupHideClock.start();
     auto* under = QApplication::widgetAt(QCursor::pos());
     if (under && under->objectName() != QLatin1String("keyboardButton"))
+        m_isShowKeyboard = false;
+    if (m_keyPopup && m_keyPopup->m_isVerticalPanelShown)
         m_isShowKeyboard = false;
 }
 
 void SolvaneDialog::on_settingButton_clicked()
 {
-    // Opens the settings dialog once it is part of the program.
+    m_settingDialog->setDeviceConnected(!m_deviceDisconnected);
+    if (!m_settingDialog->isVisible()) {
+        m_settingDialog->moveCenter();
+        m_settingDialog->show();
+        m_settingDialog->refreshSettings();
+    }
+    m_settingDialog->raise();
 }
 
 void SolvaneDialog::onFocusChanged()
 {
-    // Tells the settings dialog whether a phone is connected once that
-    // dialog is part of the program.
+    if (!m_settingDialog)
+        return;
+    m_settingDialog->setDeviceConnected(!m_deviceDisconnected);
+    // Raised over the other windows, but never over a modal window (one of
+    // its own notices, its folder chooser): that would hide the window the
+    // whole program waits for.
+    if (m_settingDialog->isVisible() && !QApplication::activeModalWidget())
+        m_settingDialog->raise();
 }
 
 void SolvaneDialog::on_sizeAction_clicked()
@@ -875,8 +945,10 @@ void SolvaneDialog::on_sizeAction_clicked()
             notice.setNoticeAgainVisible(true);
             notice.setNoticeAgainText(QObject::tr("Default on"));
             notice.setNoticeAgainChecked(cfg->getAnchorModeNotice());
-            if (notice.exec() == 1)
+            if (notice.exec() == 1) {
                 cfg->setAnchorModeNotice(notice.isNoticeAgainChecked());
+                m_settingDialog->refreshSettings();
+            }
         }
         if (Device* d = currentDevice())
             d->switchAnchorWindow();
@@ -904,6 +976,8 @@ void SolvaneDialog::on_recodingVideo_clicked()
             cfg->isRecording = false;
             stopRecordBlink();
         }
+        if (m_verticalPanel)
+            m_verticalPanel->updateRecordState();
         return;
     }
     Device* device = currentDevice();
@@ -941,6 +1015,8 @@ void SolvaneDialog::on_recodingVideo_clicked()
     cfg->isRecording = true;
     startRecordBlink();
     device->startRecoding();
+    if (m_verticalPanel)
+        m_verticalPanel->updateRecordState();
 }
 
 void SolvaneDialog::on_screenShot_clicked()
@@ -954,16 +1030,39 @@ void SolvaneDialog::on_moreSetting_clicked() { showVerticalSettingPanel(); }
 
 void SolvaneDialog::showVerticalSettingPanel()
 {
-    // The side panel opens from here once it is part of the program.
+    if (!m_verticalPanel) {
+        m_verticalPanel = new VerticalSettingPanel(nullptr);
+        connect(m_verticalPanel, &VerticalSettingPanel::recordingButtonClick, this,
+                &SolvaneDialog::on_recodingVideo_clicked);
+        connect(m_verticalPanel, &VerticalSettingPanel::recordPathClick, this, &SolvaneDialog::on_screenShot_clicked);
+        connect(m_verticalPanel, &VerticalSettingPanel::keyboardButtonClick, this,
+                &SolvaneDialog::on_keyboardButton_clicked);
+        connect(m_verticalPanel, &VerticalSettingPanel::settingWindowHide, this, &SolvaneDialog::onVerticalPanelHide);
+    }
+    if (m_isVerticalPanelShown) {
+        ui->moreSetting->setIcon(QIcon(QStringLiteral(":/image/window/trangle_down.png")));
+        m_isVerticalPanelShown = false;
+        m_verticalPanel->hide();
+        return;
+    }
+    ui->moreSetting->setIcon(QIcon(QStringLiteral(":/image/window/trangle_up.png")));
+    m_verticalPanel->updateRecordState();
+    m_verticalPanel->show();
+    const QPoint p = ui->settingLayout->mapToGlobal(ui->settingLayout->pos());
+    const QRect at = MainWindowLayout::sidePanelGeometry(p, ui->stateLayout->width(), ui->settingLayout->width(),
+                                                         screenSize(), m_verticalPanel->size());
+    m_verticalPanel->setGeometry(at);
+    m_isVerticalPanelShown = true;
 }
 
 void SolvaneDialog::onVerticalPanelHide()
 {
-    auto* under = QApplication::widgetAt(QCursor::pos());
-    if (!under || under->objectName() != QLatin1String("moreSetting")) {
-        ui->moreSetting->setIcon(QIcon(QStringLiteral(":/image/window/trangle_down.png")));
-        m_isVerticalPanelShown = false;
-    }
+    // The press that puts the pop-up away is never handed on to the widget
+    // under it (X11 does not replay it, and the panel asks for no replay
+    // anywhere), so a press on the arrow only closes the panel: a hide always
+    // leaves the arrow pointing down, and its next press opens the panel.
+    ui->moreSetting->setIcon(QIcon(QStringLiteral(":/image/window/trangle_down.png")));
+    m_isVerticalPanelShown = false;
 }
 
 void SolvaneDialog::sendCollectData(const QString& key, int value)
@@ -983,6 +1082,8 @@ void SolvaneDialog::startRecordBlink()
         ui->recodingVideo->setIcon(QIcon(QStringLiteral(":/image/window/video_recording.png")));
         m_blinkTimerId = startTimer(kBlinkMs, Qt::CoarseTimer);
     }
+    if (m_settingDialog->isVisible())
+        m_settingDialog->updateRecordState();
 }
 
 void SolvaneDialog::stopRecordBlink()
@@ -992,6 +1093,8 @@ void SolvaneDialog::stopRecordBlink()
         killTimer(m_blinkTimerId);
         m_blinkTimerId = 0;
     }
+    if (m_settingDialog && m_settingDialog->isVisible())
+        m_settingDialog->updateRecordState();
 }
 
 // ---------------------------------------------------------------- reactions
@@ -1015,23 +1118,38 @@ void SolvaneDialog::onScreenDimChange()
 
 void SolvaneDialog::onDeviceSettingChange()
 {
-    // Refreshes the settings dialog's controls once that dialog is part of
-    // the program.
+    // A reload from the store runs no handler of the dialog: a phone report
+    // never makes it ask, store or announce anything.
+    if (m_settingDialog->isVisible())
+        m_settingDialog->refreshSettings();
 }
 
 void SolvaneDialog::onPackageChange()
 {
-    // Hunting mode ends when the phone leaves a game; the settings dialog
-    // that shows it is refreshed here once it is part of the program.
+    // Hunting mode ends when the phone leaves a game.
     SettingConfig* cfg = SettingConfig::getInstance();
     if (!cfg->isGame() && cfg->isHuntingMode)
         cfg->isHuntingMode = false;
+    m_settingDialog->refreshSettings();
 }
 
 void SolvaneDialog::onScreenExpandingChange()
 {
-    // Acts only while the settings dialog is visible, once that dialog is
-    // part of the program.
+    if (!m_settingDialog->isVisible())
+        return;
+    m_settingDialog->refreshSettings();
+    if (Device* d = currentDevice())
+        d->onUltraWideAngleChange();
+    m_settingDialog->activateWindow();
+}
+
+void SolvaneDialog::onSettingOptionChange(SettingType type)
+{
+    SettingAnnouncement::OwnerHooks hooks;
+    hooks.sendUsage = [this](const QString& key, int value) { sendCollectData(key, value); };
+    hooks.showFpsBadge = [this](bool show) { m_deviceManage.showFpsWidget(m_serial, show); };
+    SettingAnnouncement::announce(type, {SettingAnnouncement::Owner::MainWindow, !m_deviceDisconnected},
+                                  currentDevice(), hooks);
 }
 
 void SolvaneDialog::onRecordFailed()
@@ -1135,6 +1253,13 @@ void SolvaneDialog::updateWindowLayout(bool isVertical)
         startRecordBlink();
     else
         stopRecordBlink();
+    if (m_verticalPanel) {
+        if (!isVertical) {
+            m_verticalPanel->hide();
+            m_isVerticalPanelShown = false;
+        }
+        m_verticalPanel->updateRecordState();
+    }
     const bool tall = MainWindowLayout::isPortraitShaped(size());
     for (QToolButton* b : {ui->aodButton, ui->keyboardButton, ui->settingButton}) {
         b->setToolButtonStyle(tall ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);

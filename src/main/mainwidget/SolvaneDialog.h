@@ -13,15 +13,18 @@
 //
 // Thread: GUI only. Ownership: made once by main with no parent and shown;
 // deleted on close (or by main at exit). Owns its form, the bridge process
-// and the device manager (both by value), the help panel, the tool tip and
-// the USB watch; the shared notice dialog has no parent and lives as long as
-// the process. Units: pixels, ms.
+// and the device manager (both by value), the help panel, the tool tip, the
+// USB watch, the settings dialog and the image-enhancement dialog (both
+// without a parent); the shared notice dialog has no parent and lives as
+// long as the process. Units: pixels, ms.
 
 #include "DeviceManage.h"
 #include "MainWindowLayout.h"
 #include "MainWindowRules.h"
 #include "QdbProcess.h"
+#include "SettingType.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -36,7 +39,11 @@ class SolvaneDialog;
 class ConnectPanel;
 class Device;
 class QToolButton;
+class ShaderSettingDialog;
+class SolvaneSettingDialog;
 class UsbHotplugWatcher;
+class KeyPopupWindow;
+class VerticalSettingPanel;
 class VAlarmDialog;
 class VCToolTip;
 
@@ -76,6 +83,13 @@ public:
     // wireless session is not listened for again.
     void endAllSessions();
     DeviceManage* deviceManage() { return &m_deviceManage; }
+    // The window's settings dialog and its image-enhancement dialog (which
+    // no control opens).
+    SolvaneSettingDialog* settingDialog() const { return m_settingDialog; }
+    ShaderSettingDialog* shaderDialog() const { return m_shaderDialog; }
+    // The side panel once moreSetting was first pressed, else null.
+    VerticalSettingPanel* verticalPanel() const { return m_verticalPanel; }
+    bool isVerticalPanelShown() const { return m_isVerticalPanelShown; }
 
     // ---- layouts
     void resizeWindow(WindowType type);
@@ -132,6 +146,9 @@ public slots:
     void onScreenExpandingChange();
     void onRecordFailed();
     void onMouseSensitivityChange(int value);
+    // A change the settings dialog stored: the messages for the phone and
+    // the changes of the windows (SettingAnnouncement).
+    void onSettingOptionChange(SettingType type);
     void onKeyboardAlphaChange(int value);
 
 private slots:
@@ -197,6 +214,13 @@ private:
     QToolButton* m_tipButton = nullptr; // the button the tip was last asked for
     QString m_tipText;
     VAlarmDialog* m_alarmDialog = nullptr;
+    // The key-map list popup: made on first use, without a parent (it is a
+    // window of its own), reused for every later open.
+    KeyPopupWindow* m_keyPopup = nullptr;
+    QElapsedTimer m_keyPopupHideClock; // since the popup last hid itself
+    SolvaneSettingDialog* m_settingDialog = nullptr;
+    ShaderSettingDialog* m_shaderDialog = nullptr;
+    VerticalSettingPanel* m_verticalPanel = nullptr; // made at the first press of moreSetting
     UsbHotplugWatcher* m_usbWatcher = nullptr;
     bool m_deviceDisconnected = true;
     bool m_isConnecting = false;
