@@ -14,6 +14,7 @@ res/image/window (sizes in pixels):
   recent, home, back      32 x 32   phone keys
   record_folder, video_icon, video_recording   32 x 32
   keyboard, settings, trangle_down, trangle_up 20 x 20
+  toobar_scaleWindow.png  22 x 19   the full-screen tool bar's "Restore"
   push_button.png         29 x 504  strip that slides the help panel out
   usbConnected.png        38 x 136  cable picture of the USB help page
 
@@ -71,6 +72,16 @@ def scale_small():
     c.draw(frame_rrect(2, 4, 20, 18, 2, 1.6), GREY)
     c.draw(union(seg(10, 10, 6, 14, 1.6), seg(6, 14, 6, 11, 1.6), seg(6, 14, 9, 14, 1.6)), GREY)
     c.draw(union(seg(12, 12, 16, 8, 1.6), seg(16, 8, 16, 11, 1.6), seg(16, 8, 13, 8, 1.6)), GREY)
+    return c
+
+
+def toolbar_restore():
+    # Two overlapping window frames: back to the ordinary window.
+    c = Canvas(22, 19)
+    back_inside, back_box = frame_rrect(7, 2, 20, 12, 1.5, 1.5)
+    front_area, _ = rect(2, 7, 15, 17)
+    draw(c, ((lambda x, y: back_inside(x, y) and not front_area(x, y)), back_box), GREY)
+    draw(c, frame_rrect(2, 7, 15, 17, 1.5, 1.5), GREY)
     return c
 
 
@@ -260,6 +271,7 @@ PICTURES = {
     "settings.png": settings,
     "trangle_down.png": lambda: triangle(False),
     "trangle_up.png": lambda: triangle(True),
+    "toobar_scaleWindow.png": toolbar_restore,
     "push_button.png": push_button,
     "usbConnected.png": usb_connected,
 }

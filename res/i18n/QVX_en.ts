@@ -922,4 +922,23 @@ Transparency</translation>
             <translation>Confirm</translation>
         </message>
     </context>
+    <context>
+        <name>videotoolbar</name>
+        <message>
+            <source>键盘映射</source>
+            <translation>Keyboard</translation>
+        </message>
+        <message>
+            <source>设置</source>
+            <translation>Settings</translation>
+        </message>
+        <message>
+            <source>窗口化</source>
+            <translation>Restore</translation>
+        </message>
+        <message>
+            <source>手机息屏</source>
+            <translation>Screen Off</translation>
+        </message>
+    </context>
 </TS>

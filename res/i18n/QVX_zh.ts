@@ -972,4 +972,23 @@ Need to rename and save as</source>
             <translation>确定</translation>
         </message>
     </context>
+    <context>
+        <name>videotoolbar</name>
+        <message>
+            <source>键盘映射</source>
+            <translation>键盘映射</translation>
+        </message>
+        <message>
+            <source>设置</source>
+            <translation>设置</translation>
+        </message>
+        <message>
+            <source>窗口化</source>
+            <translation>窗口化</translation>
+        </message>
+        <message>
+            <source>手机息屏</source>
+            <translation>手机息屏</translation>
+        </message>
+    </context>
 </TS>

@@ -147,6 +147,19 @@ void TestVideoInput::cleanup()
 {
     // No button or key may stay down for the next test.
     SettingConfig::getInstance()->currentPackage = QString();
+    // Control+F really switches the window to full screen: back to the
+    // window the other cases expect (after the switch gap of half a second).
+    if (m_window->isFullScreen()) {
+        QTest::qWait(600);
+        emit m_session.device->switchFullScreen();
+        QTRY_VERIFY(!m_window->isFullScreen());
+        QTRY_VERIFY(m_x.serverGeometry(m_window).size() != QSize(1920, 1080));
+        m_window->resize(600, 960);
+        QTRY_COMPARE(m_window->size(), QSize(600, 960));
+        QTRY_COMPARE(m_window->renderSize(), QSize(424, 920));
+        QVERIFY(m_x.waitForServerGeometry(m_window));
+        activate();
+    }
 }
 
 void TestVideoInput::flushInput()

@@ -1,4 +1,6 @@
 #include "SolvaneDialog.h"
+
+#include "RecordFolder.h"
 #include "ui_SolvaneDialog.h"
 
 #include "AppExit.h"
@@ -1050,21 +1052,9 @@ void SolvaneDialog::on_recodingVideo_clicked()
 
 void SolvaneDialog::on_screenShot_clicked()
 {
-    (void)QtConcurrent::run(&SolvaneDialog::openRecordFolder);
-}
-
-void SolvaneDialog::openRecordFolder()
-{
-    SettingConfig* cfg = SettingConfig::getInstance();
-    QString path = cfg->getRecordPath();
-    if (path.isEmpty()) {
-        path = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/QVX");
-        cfg->setRecordPath(path);
-    }
-    QDir().mkpath(path);
-    const QUrl url = QUrl::fromLocalFile(path);
-    // The desktop services belong to the GUI thread.
-    QMetaObject::invokeMethod(qApp, [url] { QDesktopServices::openUrl(url); }, Qt::QueuedConnection);
+    // The setting is read and stored here, on the GUI thread; only the
+    // folder's creation runs on the pool.
+    RecordFolder::open();
 }
 
 void SolvaneDialog::on_moreSetting_clicked() { showVerticalSettingPanel(); }

@@ -104,9 +104,6 @@ public:
     void sendCollectData(const QString& key, int value);
     void startRecordBlink();
     void stopRecordBlink();
-    // Creates the recordings folder when missing and opens it with the
-    // desktop's file manager; run on the global thread pool.
-    static void openRecordFolder();
     void showVerticalSettingPanel();
     void onVerticalPanelHide();
     void onKeyPopupHide();

@@ -1,15 +1,20 @@
 #include "VideoContainer.h"
 
 #include "Device.h"
+#include "FullScreenRules.h"
+#include "KeepAwake.h"
 #include "KeyMapOverlay.h"
+#include "KeyPopupWindow.h"
 #include "SettingConfig.h"
 #include "UiLog.h"
 #include "Utils.h"
 #include "VideoKeepRatioWidget.h"
 #include "VideoInputMapping.h"
 #include "VideoRender.h"
+#include "VideoFPSWidget.h"
 #include "VideoSizeRules.h"
 #include "ui_VideoContainer.h"
+#include "videotoolbar.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -28,6 +33,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOption>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -38,16 +44,16 @@ extern "C" {
 
 namespace {
 
+// How long after leaving full screen a full-screen size from the window
+// manager counts as a late answer to the way in.
+constexpr qint64 kLateFullScreenSizeMs = 3000;
+
 // The program's one video window while it exists.
 QPointer<VideoContainer>& currentWindow()
 {
     static QPointer<VideoContainer> window;
     return window;
 }
-
-// A switch is accepted only this long after the last accepted one: a double
-// click and the shortcut together must not switch twice.
-constexpr qint64 kFullScreenSwitchGapMs = 500;
 
 } // namespace
 
@@ -90,6 +96,9 @@ VideoContainer::~VideoContainer()
     // the whole program without a cursor.
     if (m_cursorPushed)
         QApplication::restoreOverrideCursor();
+    // The tool bar is a window of its own that serves this window's full
+    // screen only.
+    delete m_toolBar.data();
     delete ui;
 }
 
@@ -153,7 +162,12 @@ void VideoContainer::setDevice(Device* device)
     m_device = device;
     // Keys and presses held for the last session mean nothing to this one.
     m_input.reset();
-    // The tool bar and the key-map popup get the session too once they exist.
+    // The companions follow the window to its new session; the tool bar
+    // drops the last session's reactions first.
+    if (m_toolBar)
+        m_toolBar->setDevice(device, nullptr);
+    if (m_keyPopup)
+        m_keyPopup->setDevice(device);
 }
 
 QSize VideoContainer::frameSize() const
@@ -363,16 +377,35 @@ void VideoContainer::updateKeyboardGeometry(QString reason)
 
 void VideoContainer::refreshVideoRect()
 {
-    m_videoRect = m_videoWidget ? QRect(m_videoWidget->mapToParent(QPoint(0, 0)), renderSize()) : QRect();
+    m_videoRect = renderGeometry();
+    if (!m_fpsWidget || !m_videoWidget)
+        return;
+    // The badge lies in the overlay: the picture in the overlay's
+    // coordinates (the same as the window's while the overlay covers it).
+    QWidget* parent = m_fpsWidget->parentWidget();
+    m_fpsWidget->m_videoRect =
+        parent ? QRect(parent->mapFromGlobal(m_videoWidget->mapToGlobal(QPoint(0, 0))), renderSize()) : m_videoRect;
 }
 
 void VideoContainer::placeFpsWidget(bool fullScreen, bool anchor)
 {
     refreshVideoRect();
-    // The frame-rate badge takes m_videoRect and its corner from here once
-    // it exists; until then there is nothing to place.
-    Q_UNUSED(fullScreen);
-    Q_UNUSED(anchor);
+    if (m_fpsWidget)
+        m_fpsWidget->adjustPosition(fullScreen, anchor);
+}
+
+VideoFPSWidget* VideoContainer::ensureFpsWidget()
+{
+    if (!m_fpsWidget) {
+        KeyMapOverlay* keys = overlay();
+        if (!keys)
+            return nullptr;
+        // Made hidden: only showFpsWidget shows it.
+        m_fpsWidget = new VideoFPSWidget(keys);
+        m_fpsWidget->hide();
+        placeFpsWidget(isFullScreen(), m_isAnchorMode);
+    }
+    return m_fpsWidget;
 }
 
 // ---- cursor -----------------------------------------------------------------
@@ -406,14 +439,17 @@ void VideoContainer::hideMouseCursor(bool hide)
     }
 }
 
-// ---- companions, not built yet ----------------------------------------------
+// ---- full screen and its companions ------------------------------------------
+
+videotoolbar* VideoContainer::toolBar() const { return m_toolBar.data(); }
+VideoFPSWidget* VideoContainer::fpsWidget() const { return m_fpsWidget.data(); }
+KeyPopupWindow* VideoContainer::keyPopup() const { return m_keyPopup.data(); }
 
 void VideoContainer::onSwitchFullScreen()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     qCDebug(lcUi) << "onSwitchFullScreen isFullScreen:" << isFullScreen();
-    const qint64 since = now - m_lastSwitchTime;
-    if (since < 0 || since <= kFullScreenSwitchGapMs)
+    if (!FullScreenRules::switchAccepted(now, m_lastSwitchTime))
         return;
     m_lastSwitchTime = now;
     QMutexLocker locker(&m_fullScreenMutex);
@@ -428,43 +464,116 @@ void VideoContainer::onSwitchFullScreen()
         updateShowSize(m_frameSize, true);
         return;
     }
-    // Full screen exists only in separate-window mode; entering and leaving
-    // it comes with the full-screen tool bar.
+    // Full screen exists only in separate-window mode.
+    if (config->getSingleWindow())
+        return;
+
+    if (isFullScreen()) {
+        setAttribute(Qt::WA_TranslucentBackground, true);
+        showToolBar(false, true);
+        if (m_toolBar)
+            m_toolBar->hideSettingDialog();
+        showNormal();
+        move(m_normalPos);
+        updateShowSize(m_frameSize, true);
+        m_leftFullScreenAt = now;
+        // Back to the state of a running session: the display may sleep.
+        KeepAwake::instance()->release();
+    } else {
+        setAttribute(Qt::WA_TranslucentBackground, false);
+        m_normalPos = pos();
+        showFullScreen();
+        // A game in full screen: keep the system awake and the display on.
+        KeepAwake::instance()->acquire(QStringLiteral("Full-screen phone window"));
+    }
+    const bool fullScreen = isFullScreen();
+    config->setShowSize(width(), height());
+    if (KeyMapOverlay* keys = overlay()) {
+        keys->activateWindow();
+        keys->setFocus(Qt::OtherFocusReason);
+        keys->raise();
+    }
+    if (m_fpsWidget)
+        placeFpsWidget(fullScreen, false);
+    emit onFullScreenChange(fullScreen);
+    locker.unlock();
+    config->isFullScreen = fullScreen;
+    if (!fullScreen)
+        hideMouseCursor(false);
 }
 
 void VideoContainer::showToolBar(bool show, bool bottom)
 {
-    // The full-screen tool bar is made here once full screen exists.
-    Q_UNUSED(show);
-    Q_UNUSED(bottom);
+    if (!isFullScreen())
+        return;
+    if (!m_toolBar && m_device) {
+        auto* bar = new videotoolbar(nullptr);
+        m_toolBar = bar;
+        bar->setDevice(m_device, overlay());
+        // Kept above the full-screen window: a window manager puts a
+        // focused full-screen window above every window that is not its
+        // own.
+        bar->winId();
+        if (QWindow* handle = bar->windowHandle())
+            handle->setTransientParent(windowHandle());
+    }
+    if (!m_toolBar)
+        return;
+    if (!show) {
+        m_toolBar->hide();
+        return;
+    }
+    if (m_toolBar->isVisible())
+        return;
+    m_toolBar->refreshState();
+    m_toolBar->show();
+    m_toolBar->layoutToolBar(bottom);
 }
 
 void VideoContainer::showFpsWidget(bool show)
 {
-    // The frame-rate badge is made here once it exists.
-    Q_UNUSED(show);
+    if (VideoFPSWidget* badge = ensureFpsWidget())
+        badge->setVisible(show);
 }
 
 void VideoContainer::updateFPS(uint fps, uint skiped)
 {
-    Q_UNUSED(fps);
+    // Only the frames drawn are shown; the visibility stays as it is.
     Q_UNUSED(skiped);
+    VideoFPSWidget* badge = ensureFpsWidget();
     refreshVideoRect();
+    if (badge)
+        badge->setFpsText(QString::number(fps));
 }
 
 void VideoContainer::showKeyPopup()
 {
-    // The key-map list popup is made here once it exists.
+    if (!m_keyPopup) {
+        KeyMapOverlay* keys = overlay();
+        if (!keys || !m_device)
+            return;
+        // One popup for the window's life, connected once: reopening it
+        // neither leaks a window nor piles up handlers.
+        m_keyPopup = new KeyPopupWindow(keys);
+        connect(m_keyPopup.data(), &KeyPopupWindow::keyPopupHide, this, &VideoContainer::keyPopupHide);
+        m_keyPopup->setDevice(m_device);
+    }
+    m_keyPopup->showAboveToobar(m_toolBar);
 }
 
 void VideoContainer::hideKeyPopup()
 {
-    // Nothing to hide while no key-map popup is ever made.
+    if (m_keyPopup && m_keyPopup->isVisible())
+        m_keyPopup->hide();
 }
 
 void VideoContainer::keyPopupHide()
 {
-    m_keyPopup = nullptr;
+    // A popup closed by a click on the tool bar's key-mapping button stays
+    // marked open, so that button's own click takes it as the close.
+    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    if (!under || under->objectName() != QLatin1String("keyboardButton"))
+        m_isKeyBoardVisible = false;
 }
 
 void VideoContainer::setKeyBoardVisible(bool isVisible)
@@ -479,6 +588,7 @@ bool VideoContainer::isKeyBoardVisible()
 
 void VideoContainer::showNetworkSpeed(long speed)
 {
+    // Measured by the socket; the window shows nothing of it.
     Q_UNUSED(speed);
 }
 
@@ -499,8 +609,21 @@ void VideoContainer::showNetworkDelay(bool isDelay)
 
 void VideoContainer::showDecodeEveryFrameTime(float time, int castTime)
 {
+    // The decoder reports its time per frame; the window shows nothing of it.
     Q_UNUSED(time);
     Q_UNUSED(castTime);
+}
+
+void VideoContainer::autoShowToolBar(int y)
+{
+    if (m_device) {
+        KeyMapOverlay* keys = overlay();
+        if (keys && keys->isEditMode())
+            return;
+    }
+    const int screenHeight = Utils::getInstance()->getScreenSize().height();
+    // Either edge calls the bar; it always shows at the bottom.
+    showToolBar(FullScreenRules::inToolBarEdge(y, screenHeight), true);
 }
 
 // ---- the main window's drags ------------------------------------------------
@@ -617,14 +740,20 @@ void VideoContainer::mouseDoubleClickEvent(QMouseEvent* event)
 
 void VideoContainer::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_device)
-        return;
+    int y = event->pos().y();
     const QRect area = renderGeometry();
-    if (VideoInputMapping::isInside(event->pos(), area)) {
-        const QMouseEvent copy = rewritten(event, VideoInputMapping::toRender(event->pos(), area));
+    if (m_device && VideoInputMapping::isInside(event->pos(), area)) {
+        const QPoint renderPos = VideoInputMapping::toRender(event->pos(), area);
+        y = renderPos.y();
+        const QMouseEvent copy = rewritten(event, renderPos);
+        const QPointer<VideoContainer> self(this);
         emit m_device->mouseEvent(&copy, m_videoWidget->frameSize(), m_videoWidget->size());
+        if (!self)
+            return;
     }
-    // The full-screen tool bar's edge rule joins here with full screen.
+    // After the move went on (or was dropped): the cursor at the screen's
+    // top or bottom edge calls the full-screen tool bar.
+    autoShowToolBar(y);
 }
 
 void VideoContainer::wheelEvent(QWheelEvent* event)
@@ -766,6 +895,23 @@ void VideoContainer::resizeEvent(QResizeEvent* event)
     else
         setMinimumWidth(0);
     updateKeyboardGeometry(QStringLiteral("resizeEvent"));
+    // A window manager still busy with the way into full screen when the
+    // window left it again gives it the screen's size afterwards; the
+    // ordinary size is asked for again (Qt sent nothing for it while it
+    // took the window to have that size already).
+    if (!isFullScreen() && m_leftFullScreenAt &&
+        QDateTime::currentMSecsSinceEpoch() - m_leftFullScreenAt < kLateFullScreenSizeMs) {
+        const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+        if (screen && size() == screen->geometry().size())
+            QTimer::singleShot(0, this, [this] {
+                if (!isFullScreen())
+                    updateShowSize(m_frameSize, true);
+            });
+    }
+    // The window manager carries a full-screen switch out after the switch
+    // itself: the badge follows the picture once the window has its size.
+    if (m_fpsWidget)
+        placeFpsWidget(isFullScreen(), m_isAnchorMode);
 }
 
 void VideoContainer::closeEvent(QCloseEvent* event)

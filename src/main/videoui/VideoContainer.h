@@ -81,6 +81,11 @@ public:
     QRect getScreenRect() const;
     QSize renderSize() const;
     bool isAnchorMode() const { return m_isAnchorMode; }
+    // The companions, for tests and the tool bar; null until made.
+    videotoolbar* toolBar() const;
+    VideoFPSWidget* fpsWidget() const;
+    KeyPopupWindow* keyPopup() const;
+    QPoint normalPos() const { return m_normalPos; }
     void showKeyPopup();
     void hideKeyPopup();
 
@@ -152,6 +157,11 @@ private:
     // m_videoRect from the picture's place, for the frame-rate badge.
     void refreshVideoRect();
     void placeFpsWidget(bool fullScreen, bool anchor);
+    // The badge, made hidden in the overlay on first need; null without an
+    // overlay.
+    VideoFPSWidget* ensureFpsWidget();
+    // The edge rule of the full-screen tool bar for a move at `y`.
+    void autoShowToolBar(int y);
 
     QWidget* m_parentWidget = nullptr;
     bool m_isFirstFrame = true;
@@ -165,7 +175,7 @@ private:
     float m_widthHeightRatio = 0.5f;
     QPoint m_normalPos;
     QPointer<Device> m_device;
-    KeyPopupWindow* m_keyPopup = nullptr;
+    QPointer<KeyPopupWindow> m_keyPopup;
     // Control held, and which presses went to the phone.
     VideoInputState m_input;
     bool m_lastIsGame = false;
@@ -173,6 +183,9 @@ private:
     bool m_isDragging = false;
     QMutex m_fullScreenMutex;
     qint64 m_lastSwitchTime = 0;
+    // When the window last left full screen (ms since the epoch), for a
+    // window manager's late full-screen size.
+    qint64 m_leftFullScreenAt = 0;
     bool m_isKeyBoardVisible = false;
     bool m_isCursorHidden = false;
     QRect m_videoRect;
