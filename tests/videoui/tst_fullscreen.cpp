@@ -13,6 +13,8 @@
 #include "FakePhone.h"
 #include "FullScreenRules.h"
 #include "KeepAwake.h"
+#include "KeyMap.h"
+#include "KeyMapFile.h"
 #include "KeyMapOverlay.h"
 #include "KeyMappingSetup.h"
 #include "KeyPopupWindow.h"
@@ -302,7 +304,10 @@ void TestFullScreen::enterAndLeaveWithTheShortcut()
     m_x->key("Control_L", false);
     m_sinceSwitch.restart();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_x->serverGeometry(w), before, 5000);
+    // The window manager moves the window once the window has answered its
+    // resize (the sync request); software OpenGL on a busy machine can hold
+    // that answer for seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(m_x->serverGeometry(w), before, 15000);
     QCOMPARE(w->pos(), beforePos);
     QVERIFY(!config->isFullScreen);
     QVERIFY(!KeepAwake::instance()->isWanted());
@@ -331,9 +336,10 @@ void TestFullScreen::closeSwitchesAreDropped()
     QCOMPARE(changes.last().first().toBool(), false);
     QVERIFY(!w->isFullScreen());
     m_sinceSwitch.restart();
-    const bool back = QTest::qWaitFor([&] { return m_x->serverGeometry(w).size() != QSize(1920, 1080); }, 5000);
+    // As above: the window manager waits for the window's sync answer.
+    const bool back = QTest::qWaitFor([&] { return m_x->serverGeometry(w).size() != QSize(1920, 1080); }, 15000);
     if (!back) {
-        qWarning() << "DBG" << w->geometry() << m_x->serverGeometry(w) << w->windowState() << w->windowHandle()->windowState();
+        qWarning() << "Still at the screen's size; Qt's geometry:" << w->geometry() << "the server's:" << m_x->serverGeometry(w) << w->windowState() << w->windowHandle()->windowState();
         QProcess::execute("sh", {"-c", QString("xprop -id %1 _NET_WM_STATE WM_NORMAL_HINTS >&2").arg(w->winId())});
     }
     QVERIFY(back);
@@ -478,7 +484,7 @@ void TestFullScreen::toolBarButtonLeaves()
     clickOn(restore);
     m_sinceSwitch.restart();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_x->serverGeometry(w), before, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x->serverGeometry(w), before, 15000);
     QVERIFY(!w->toolBar()->isVisible());
     QVERIFY(!dialog->isVisible());
     QVERIFY(!SettingConfig::getInstance()->isFullScreen);
@@ -760,6 +766,30 @@ void TestFullScreen::keyPopupIsReused()
     w->hideKeyPopup();
     QCOMPARE(w->keyPopup(), popup);
     QCOMPARE(m_device->getKeyContainer()->findChildren<KeyPopupWindow*>().size(), 1);
+
+    // As a user clicks the button, with a game that has maps in front: it
+    // opens, the next click closes it (the popup closes itself on that
+    // click), and the one after opens it again: no click is lost.
+    m_phone->sendPackage("com.example.game", "com.example.game.Main", true, false);
+    QTRY_COMPARE(m_device->getPackageInfo().packageName, QString("com.example.game"));
+    const QString folder = KeyMap::getUserKeyMapPath("com.example.game");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(KeyMapFile::write(folder + "Racing", "{}"));
+    QVERIFY(showBarAt(QPoint(960, 1078)));
+    QToolButton* button = barButton("keyboardButton");
+    clickOn(button);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 3000);
+    QCOMPARE(popup->rows().size(), 1);
+    clickOn(button);
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), 3000);
+    settle(600);
+    QVERIFY(showBarAt(QPoint(960, 1078)));
+    clickOn(button);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 3000);
+    settle(600);
+    clickOn(button);
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), 3000);
+    QCOMPARE(w->keyPopup(), popup);
     m_x->moveTo(QPoint(960, 500));
     QTRY_VERIFY_WITH_TIMEOUT(!w->toolBar()->isVisible(), 3000);
     QVERIFY(switchTo(false));

@@ -153,7 +153,9 @@ void TestVideoInput::cleanup()
         QTest::qWait(600);
         emit m_session.device->switchFullScreen();
         QTRY_VERIFY(!m_window->isFullScreen());
-        QTRY_VERIFY(m_x.serverGeometry(m_window).size() != QSize(1920, 1080));
+        // The window manager sizes it once the window answered its sync
+        // request, which software OpenGL on a busy machine can hold back.
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.serverGeometry(m_window).size() != QSize(1920, 1080), 15000);
         m_window->resize(600, 960);
         QTRY_COMPARE(m_window->size(), QSize(600, 960));
         QTRY_COMPARE(m_window->renderSize(), QSize(424, 920));

@@ -223,6 +223,14 @@ bool KeyPopupWindow::event(QEvent* event)
 void KeyPopupWindow::hideEvent(QHideEvent* event)
 {
     qCDebug(lcKeyMap) << "keybroad hideEvent";
+    m_hiddenClock.start();
     QWidget::hideEvent(event);
     emit keyPopupHide();
+}
+
+bool KeyPopupWindow::takesClickAsClose() const
+{
+    // A click arrives well within this of the press that closed the popup.
+    constexpr qint64 kSameClickMs = 400;
+    return isVisible() || (m_hiddenClock.isValid() && m_hiddenClock.elapsed() < kSameClickMs);
 }

@@ -12,6 +12,7 @@
 // screen pixels.
 
 #include <QPoint>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -53,6 +54,13 @@ public:
                                 int screenHeight);
     QList<KeybroadCardWidget*> rows() const;
 
+    // Whether a click on the button that opens this popup is to close it:
+    // while the popup shows, or when the popup closed itself on that very
+    // click. A popup closes itself on a click outside it, and whether that
+    // click then reaches the button depends on the windowing system (X11
+    // does not pass it on); a click well after the popup went opens it.
+    bool takesClickAsClose() const;
+
 signals:
     void keyPopupHide();
 
@@ -72,4 +80,5 @@ private:
     Ui::KeyPopupWindow* ui = nullptr;
     QPointer<Device> m_device;
     KeybroadManage* m_keybroadManage = nullptr;
+    QElapsedTimer m_hiddenClock; // since the popup last hid
 };

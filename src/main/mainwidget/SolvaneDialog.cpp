@@ -898,12 +898,9 @@ void SolvaneDialog::on_keyboardButton_clicked()
     }
     qCDebug(lcUi) << "on_keyboardButton_clicked isShowKeyboard:" << m_isShowKeyboard;
     if (m_keyPopup && m_isShowKeyboard) {
-        // The popup closes itself on a click outside it. Whether that click
-        // then reaches this button depends on the windowing system (X11
-        // does not pass it on): only a click right after the popup went
-        // counts as the closing one, a later one opens the list again.
-        const bool closingClick = m_keyPopup->isVisible()
-                                  || (m_keyPopupHideClock.isValid() && m_keyPopupHideClock.elapsed() < 400);
+        // A flag left set by a popup that closed itself on an earlier click
+        // (which never reached this button) does not swallow this one.
+        const bool closingClick = m_keyPopup->takesClickAsClose();
         m_keyPopup->hide();
         m_isShowKeyboard = false;
         if (closingClick)
@@ -926,7 +923,6 @@ void SolvaneDialog::onKeyPopupHide()
     // A click on the key-map button that closes the popup leaves the flag
     // set: the button's own click then only clears it instead of opening
     // the popup again.
-    m_keyPopupHideClock.start();
     auto* under = QApplication::widgetAt(QCursor::pos());
     if (under && under->objectName() != QLatin1String("keyboardButton"))
         m_isShowKeyboard = false;

@@ -24,7 +24,6 @@
 #include "QdbProcess.h"
 #include "SettingType.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -219,7 +218,6 @@ private:
     // The key-map list popup: made on first use, without a parent (it is a
     // window of its own), reused for every later open.
     KeyPopupWindow* m_keyPopup = nullptr;
-    QElapsedTimer m_keyPopupHideClock; // since the popup last hid itself
     SolvaneSettingDialog* m_settingDialog = nullptr;
     ShaderSettingDialog* m_shaderDialog = nullptr;
     VerticalSettingPanel* m_verticalPanel = nullptr; // made at the first press of moreSetting

@@ -226,7 +226,9 @@ void videotoolbar::on_keyboardButton_clicked()
     auto* window = qobject_cast<VideoContainer*>(m_device->getVideoForm());
     if (!window)
         return;
-    if (window->isKeyBoardVisible()) {
+    // A flag left set by a popup that closed itself on an earlier click
+    // (which never reached this button) does not swallow this one.
+    if (window->isKeyBoardVisible() && window->keyPopupTakesClickAsClose()) {
         window->hideKeyPopup();
         window->setKeyBoardVisible(false);
     } else {
