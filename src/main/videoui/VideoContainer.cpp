@@ -477,8 +477,6 @@ void VideoContainer::onSwitchFullScreen()
         move(m_normalPos);
         updateShowSize(m_frameSize, true);
         m_leftFullScreenAt = now;
-        m_normalGeometry = geometry();
-        m_normalGeometryTries = 0;
         // Back to the state of a running session: the display may sleep.
         KeepAwake::instance()->release();
     } else {
@@ -902,40 +900,24 @@ void VideoContainer::resizeEvent(QResizeEvent* event)
     else
         setMinimumWidth(0);
     updateKeyboardGeometry(QStringLiteral("resizeEvent"));
-    keepNormalGeometry();
+    // A window manager still busy with the way into full screen when the
+    // window left it again gives it the screen's size afterwards; the
+    // ordinary size is asked for again (Qt sent nothing for it while it
+    // took the window to have that size already). A wrong place needs
+    // nothing here: every frame puts the window back beside the main window.
+    if (!isFullScreen() && m_leftFullScreenAt &&
+        QDateTime::currentMSecsSinceEpoch() - m_leftFullScreenAt < kLateFullScreenSizeMs) {
+        const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+        if (screen && size() == screen->geometry().size())
+            QTimer::singleShot(0, this, [this] {
+                if (!isFullScreen())
+                    updateShowSize(m_frameSize, true);
+            });
+    }
     // The window manager carries a full-screen switch out after the switch
     // itself: the badge follows the picture once the window has its size.
     if (m_fpsWidget)
         placeFpsWidget(isFullScreen(), m_isAnchorMode);
-}
-
-void VideoContainer::moveEvent(QMoveEvent* event)
-{
-    VideoWindow::moveEvent(event);
-    keepNormalGeometry();
-}
-
-void VideoContainer::keepNormalGeometry()
-{
-    // A window manager still busy with the way into full screen when the
-    // window left it again answers late: it gives the window the screen's
-    // size, or its corner, after the ordinary place and size were asked
-    // for, and Qt, taking the answer as the window's geometry, asks for
-    // nothing more. For a short while after leaving, the window asks again
-    // (a few times at most, so a manager that insists wins).
-    constexpr int kMaxTries = 3;
-    if (isFullScreen() || !m_leftFullScreenAt || m_normalGeometryTries >= kMaxTries
-        || QDateTime::currentMSecsSinceEpoch() - m_leftFullScreenAt >= kLateFullScreenSizeMs)
-        return;
-    if (geometry() == m_normalGeometry)
-        return;
-    ++m_normalGeometryTries;
-    qCDebug(lcUi) << "Video window: placed at" << geometry() << "after full screen, asking for" << m_normalGeometry
-                  << "again";
-    QTimer::singleShot(0, this, [this] {
-        if (!isFullScreen() && geometry() != m_normalGeometry)
-            setGeometry(m_normalGeometry);
-    });
 }
 
 void VideoContainer::closeEvent(QCloseEvent* event)

@@ -136,7 +136,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -189,11 +188,6 @@ private:
     // When the window last left full screen (ms since the epoch), for a
     // window manager's late full-screen size.
     qint64 m_leftFullScreenAt = 0;
-    // The place and size asked for on the way out of full screen, and how
-    // often they were asked for again since (see keepNormalGeometry).
-    QRect m_normalGeometry;
-    int m_normalGeometryTries = 0;
-    void keepNormalGeometry();
     bool m_isKeyBoardVisible = false;
     bool m_isCursorHidden = false;
     QRect m_videoRect;
