@@ -3,6 +3,7 @@
 // and that closing it deletes it.
 #include "NewVersion.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -61,12 +62,8 @@ void TestNewVersion::init()
 
 void TestNewVersion::setDownloadUrl(const QString& url)
 {
-    QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
-    if (url.isEmpty())
-        ini.remove("common/DownloadUrl");
-    else
-        ini.setValue("common/DownloadUrl", url);
-    ini.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/config.ini", "common/DownloadUrl",
+                               url.isEmpty() ? QVariant() : QVariant(url));
     SettingConfig::getInstance()->sync();
 }
 

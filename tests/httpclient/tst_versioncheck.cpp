@@ -3,6 +3,7 @@
 #include "LocalHttpServer.h"
 #include "QAESEncryption.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 #include "Utils.h"
 #include "VersionCheck.h"
 
@@ -37,13 +38,8 @@ int countMessages(const QString& part)
 // Writes (or removes, for a null value) a key of a settings file's "common" group.
 void setSetting(const char* file, const QString& name, const QString& value)
 {
-    QSettings settings(SettingConfig::getConfigDir() + QLatin1Char('/') + QLatin1String(file), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    if (value.isNull())
-        settings.remove(QStringLiteral("common/") + name);
-    else
-        settings.setValue(QStringLiteral("common/") + name, value);
-    settings.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + QLatin1Char('/') + QLatin1String(file),
+                               QStringLiteral("common/") + name, value);
 }
 
 // An answer the way the service writes it: hex(AES-CBC(8 junk bytes + body)).

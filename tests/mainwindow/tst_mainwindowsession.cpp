@@ -12,6 +12,7 @@
 #include "FakePhone.h"
 #include "PhoneMessage.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 #include "SolvaneDialog.h"
 #include "VideoContainer.h"
 
@@ -29,9 +30,7 @@ namespace {
 
 void setUserSetting(const QString& key, const QVariant& value)
 {
-    QSettings ini(SettingConfig::getConfigDir() + "/userdata.ini", QSettings::IniFormat);
-    ini.setValue("common/" + key, value);
-    ini.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/userdata.ini", "common/" + key, value);
 }
 
 QStringList recordTexts(const FakePhone& phone)

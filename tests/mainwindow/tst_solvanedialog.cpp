@@ -8,6 +8,7 @@
 #include "FakeAdb.h"
 #include "QdbProcess.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 #include "SolvaneDialog.h"
 #include "ConnectPanel.h"
 #include "VCToolTip.h"
@@ -25,9 +26,7 @@ namespace {
 
 void setUserSetting(const QString& key, const QVariant& value)
 {
-    QSettings ini(SettingConfig::getConfigDir() + "/userdata.ini", QSettings::IniFormat);
-    ini.setValue("common/" + key, value);
-    ini.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/userdata.ini", "common/" + key, value);
 }
 
 int countCalls(const FakeAdb& adb, const QString& command)

@@ -4,6 +4,7 @@
 // finished event loop means.
 #include "AppExit.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 #include "StartupSteps.h"
 
 #include <QApplication>
@@ -15,9 +16,7 @@ namespace {
 
 void writeRendererChoice(int value)
 {
-    QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
-    ini.setValue("common/UseDesktopOpenGL", value);
-    ini.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/config.ini", "common/UseDesktopOpenGL", value);
 }
 
 int renderChoiceOnDisk()

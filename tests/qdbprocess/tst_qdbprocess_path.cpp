@@ -20,6 +20,7 @@
 #include "QdbProcess.h"
 #include "ResultLog.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -30,10 +31,7 @@
 // config.ini), so the test writes the file the way an installer would.
 static void setAdbPathSetting(const QString& path)
 {
-    QSettings ini(SettingConfig::getConfigDir() + "/config.ini", QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
-    ini.setValue("common/AdbPath", path);
-    ini.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/config.ini", "common/AdbPath", path);
 }
 
 class TestQdbProcessPath : public QObject

@@ -12,6 +12,7 @@
 #include "QAESEncryption.h"
 #include "RealInput.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 #include "SettingType.h"
 #include "SolvaneSettingDialog.h"
 #include "Utils.h"
@@ -55,9 +56,7 @@ QVariant stored(const QString& key)
 void removeStored(const QString& key)
 {
     cfg()->sync();
-    QSettings ini(SettingConfig::getConfigDir() + "/userdata.ini", QSettings::IniFormat);
-    ini.remove("common/" + key);
-    ini.sync();
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/userdata.ini", "common/" + key, QVariant());
 }
 
 PciGraphicsAdapters::Adapter adapter(quint16 vendor, const QString& description)

@@ -18,6 +18,7 @@
 #include "PhoneMessage.h"
 #include "RealInput.h"
 #include "SettingConfig.h"
+#include "TestSupport.h"
 #include "ShaderSettingDialog.h"
 #include "SolvaneDialog.h"
 #include "SolvaneSettingDialog.h"
@@ -54,12 +55,8 @@ QVariant stored(const QString& key)
 void setStored(const QString& key, const QVariant& value)
 {
     cfg()->sync();
-    QSettings ini(SettingConfig::getConfigDir() + "/userdata.ini", QSettings::IniFormat);
-    if (value.isValid())
-        ini.setValue("common/" + key, value);
-    else
-        ini.remove("common/" + key); // back to the key's default
-    ini.sync();
+    // An invalid value removes the key: back to its default.
+    TestSupport::writeIniValue(SettingConfig::getConfigDir() + "/userdata.ini", "common/" + key, value);
     cfg()->sync();
 }
 
