@@ -1324,6 +1324,7 @@ void TestDevice::recordingOfASession_data()
     QTest::addColumn<QString>("suffix");
     QTest::newRow("user stops, MP4") << "stop" << 0 << "mp4";
     QTest::newRow("user stops, Matroska") << "stop" << 1 << "mkv";
+    QTest::newRow("loop ended before the stop") << "late stop" << 0 << "mp4";
     QTest::newRow("session ends") << "session" << 0 << "mp4";
     QTest::newRow("phone disconnects") << "phone" << 0 << "mp4";
     QTest::newRow("program restarts") << "exit" << 2 << "avi";
@@ -1353,6 +1354,12 @@ void TestDevice::recordingOfASession()
     QTest::qWait(2500);
     if (how == "stop") {
         cfg->isRecording = false;
+        m_device->stopRecoding();
+    } else if (how == "late stop") {
+        // The tool bar clears the flag first; the recorder's loop may see
+        // it and end before the stop is called.
+        cfg->isRecording = false;
+        QTest::qWait(1500);
         m_device->stopRecoding();
     } else if (how == "session") {
         delete m_device.data();

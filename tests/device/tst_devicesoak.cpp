@@ -160,6 +160,21 @@ bool TestDeviceSoak::cycle(int index)
         qCritical() << "cycle" << index << "showed no frames";
         return false;
     }
+    // Every seventh USB session is replugged while it stands: the manager
+    // stops it and the same Device starts again on the new connection.
+    if (index % 7 == 3 && rig->road() != Rig::Road::Wireless) {
+        SettingConfig* cfg = SettingConfig::getInstance();
+        cfg->isDeviceReplugged = true;
+        const bool kept = !m_manage->connectDevice(p, nullptr) &&
+                          m_manage->getDevice(rig->serial(), false) == device;
+        cfg->isDeviceReplugged = false;
+        const int shown = g_decodedFrames.load();
+        if (!kept || !(connected.count() >= 2 || connected.wait(15000)) || !rig->phone()->waitForSession() ||
+            !QTest::qWaitFor([&] { return g_decodedFrames.load() >= shown + 3; }, 5000)) {
+            qCritical() << "cycle" << index << Rig::roadName(rig->road()) << "did not stand again after the replug";
+            return false;
+        }
+    }
     if (byHeartbeat) {
         rig->phone()->setHeartbeatInterval(0);
         const bool ended = gone.count() > 0 || gone.wait(5000);

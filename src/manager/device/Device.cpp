@@ -262,6 +262,11 @@ void Device::initSignals()
 
 void Device::stopComponents()
 {
+    // Once per set of parts: the manager stops a replugged session before
+    // reConnect, and the destructor after the manager, and the decoder the
+    // stream still holds would be handed the deleted frame buffer.
+    if (m_stopped)
+        return;
     m_stopped = true;
     // The server first: closing the video socket is what ends the stream
     // reader, which stopDecode then waits for (on the forward road the other
@@ -1026,8 +1031,11 @@ void Device::stopRecoding()
     if (m_recorder) {
         qCDebug(lcSession) << "stopRecoding m_recorder->isRunning():" << m_recorder->isRunning();
         // A recorder whose start failed stays until the next start or the
-        // end of the session.
-        if (m_recorder->isRunning() || SettingConfig::getInstance()->isRecording)
+        // end of the session. One whose loop already ended is closed now:
+        // the tool bar clears the recording flag before it calls this, and
+        // a loop that sees the flag first ends on its own; its file would
+        // lack its trailer (unplayable) until the next start.
+        if (m_recorder->isRunning() || m_recorder->isFinished() || SettingConfig::getInstance()->isRecording)
             releaseRecorder();
     }
     if (m_server && m_server->getAudioSocket())

@@ -104,7 +104,9 @@ bool VideoStream::startDecode()
 
 void VideoStream::stopDecode()
 {
-    if (m_decoder)
+    // Only a running reader can be waiting on the frame buffer; once it has
+    // ended, its owner may already have deleted that buffer.
+    if (m_decoder && isRunning())
         m_decoder->interrupt();
     wait();
 }
