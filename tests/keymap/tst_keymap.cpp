@@ -126,6 +126,7 @@ private slots:
     void mouseButtonsClassified_data();
     void mouseButtonsClassified();
     void steeringWheel();
+    void largeWheelIsReadBack();
     void indexesFollowRemovals();
     void questionOutlivedByTheMap();
     void keyNameTable();
@@ -386,6 +387,31 @@ void TestKeyMap::steeringWheel()
     QVERIFY(!map.removeSteerWheel());
     QCOMPARE(map.getNodeForKey(Qt::Key_W)->type, KeyMap::KMT_INVALID);
     QVERIFY(map.getKeyMapNodes()->isEmpty());
+}
+
+void TestKeyMap::largeWheelIsReadBack()
+{
+    // The largest wheel on a narrow editor surface (256 px of 600): every
+    // offset stays in the range the reader takes, so the saved wheel is
+    // read back instead of dropped.
+    KeyMap map;
+    map.init(kPkg, "Wheel", nullptr, false);
+    QCOMPARE(map.addSteerWheel().code, 1);
+    KeyMap::KeyMapNode* wheel = map.getNodeForKey(Qt::Key_W);
+    map.updateSteerWheel(0.2, 0.7, (256.0 - 23.0) / 600.0);
+    QCOMPARE(wheel->up.offset, 1.0);
+    QVERIFY(qFuzzyCompare(wheel->down.offset, 2 * 233.0 / 600.0));
+    QVERIFY(qFuzzyCompare(wheel->left.offset, 233.0 / 600.0));
+    QVERIFY(map.saveKeyMap(QString(), false));
+    KeyMap reread;
+    reread.init(kPkg, "Wheel", nullptr, false);
+    QVERIFY(reread.hasSteerWheel());
+    QCOMPARE(reread.getNodeForKey(Qt::Key_W)->up.offset, 1.0);
+    QVERIFY(m_notices.isEmpty());
+    // A surface narrower than the wheel itself.
+    map.updateSteerWheel(0.2, 0.7, 1.4);
+    for (const KeyMap::KeyNode* d : {&wheel->left, &wheel->right, &wheel->up, &wheel->down})
+        QCOMPARE(d->offset, 1.0);
 }
 
 void TestKeyMap::indexesFollowRemovals()

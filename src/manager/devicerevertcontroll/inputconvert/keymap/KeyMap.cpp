@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -573,10 +574,16 @@ void KeyMap::updateSteerWheel(double x, double y, double offset)
     if (node->type != KMT_STEER_WHEEL)
         return;
     node->centerPos = QPointF(x, y);
-    node->left.offset = offset;
-    node->right.offset = offset;
-    node->up.offset = offset * (SettingConfig::getInstance()->isScreenExpanding ? 2.7 : 3.7);
-    node->down.offset = offset * 2;
+    // Each offset is held to the one range the reader accepts: a wheel
+    // grown large on a narrow editor surface would otherwise be written
+    // with an up offset above 1 and dropped from the map when it is read
+    // again. The touch never leaves the frame anyway, so a longer reach
+    // than the whole frame changes nothing the phone sees.
+    const auto capped = [](double v) { return std::min(v, 1.0); };
+    node->left.offset = capped(offset);
+    node->right.offset = capped(offset);
+    node->up.offset = capped(offset * (SettingConfig::getInstance()->isScreenExpanding ? 2.7 : 3.7));
+    node->down.offset = capped(offset * 2);
 }
 
 void KeyMap::showMouseControlNotice()
