@@ -42,7 +42,7 @@ const QSize kShown(1200, 540);
 QByteArray busyMap()
 {
     QByteArray nodes;
-    const char* clicks = "FGHJKLZXCVBN";
+    const char* clicks = "FGHJKLZXCVBNM";
     for (int i = 0; clicks[i]; ++i) {
         const double x = 0.3 + 0.05 * i;
         nodes += QString(R"({"key":"Key_%1","pos":{"x":%2,"y":0.6},"posArray":[{"x":%2,"y":0.6}%3],"switchMap":false,"type":"KMT_CLICK"},)")
