@@ -1,6 +1,6 @@
 #include "DeviceTestSupport.h"
 
-#include "Server.h"
+#include "SimSession.h"
 #include "SettingConfig.h"
 #include "TestSupport.h"
 #include "UserPrompt.h"
@@ -288,17 +288,7 @@ Device::DeviceParams Rig::params() const
 
 bool Rig::connectWirelessWhenListening(Device* device, int timeoutMs)
 {
-    QPointer<Device> d(device);
-    const bool listening = QTest::qWaitFor(
-        [&] {
-            Server* s = d ? d->findChild<Server*>() : nullptr;
-            return s && s->isListening();
-        },
-        timeoutMs);
-    if (!listening)
-        return false;
-    m_phone->connectNow();
-    return true;
+    return SimSession::dialWhenListening(device, m_phone.get(), timeoutMs);
 }
 
 QString Rig::expectedTitle() const

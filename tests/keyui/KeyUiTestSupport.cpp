@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -16,7 +15,6 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -316,23 +314,9 @@ void Prompts::clear()
 
 // ---- files and pictures ------------------------------------------------------------
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (t.elapsed() < ms);
-}
-
 QString saveScreenshot(const QString& name)
 {
-    const QString path = QDir(QStringLiteral(QVX_ARTIFACT_DIR)).filePath(name + QStringLiteral(".png"));
-    QProcess p;
-    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return QString();
-    return path;
+    return RealInput::saveScreenshot(QDir(QStringLiteral(QVX_ARTIFACT_DIR)).filePath(name + QStringLiteral(".png")));
 }
 
 QImage loadImage(const QString& path)

@@ -7,6 +7,8 @@
 // Test code only.
 
 #include "FakePhone.h"
+#include "RealInput.h"
+#include "XTestInput.h"
 #include "VideoWindow.h"
 
 #include <QEvent>
@@ -25,7 +27,6 @@
 class Controller;
 class KeyMapOverlay;
 class QTcpServer;
-typedef struct _XDisplay Display;
 
 namespace KeyUiTest {
 
@@ -148,28 +149,11 @@ public:
     void clear();
 };
 
-// Real input through XTest on the test's X server.
-class XInput
-{
-public:
-    XInput();
-    ~XInput();
-    bool isOpen() const { return m_dpy != nullptr; }
-    void moveTo(const QPoint& global);
-    void button(int button, bool down);
-    void click(int button);
-    // Moves in steps with the button held, as a hand would.
-    void drag(const QPoint& from, const QPoint& to, int button = 1, int steps = 12);
-    void key(const char* keysym, bool down);
-    void tap(const char* keysym);
-    void type(const QString& ascii);
-
-private:
-    Display* m_dpy = nullptr;
-};
-
 // Lets X events reach Qt and its answers reach X.
-void settle(int ms = 100);
+inline void settle(int ms = 100)
+{
+    RealInput::settle(ms);
+}
 // `import -window root` into the build folder; the path, or empty.
 QString saveScreenshot(const QString& name);
 QImage loadImage(const QString& path);

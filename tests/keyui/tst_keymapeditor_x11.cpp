@@ -105,7 +105,7 @@ private:
     bool waitForAnswer();
 
     QTemporaryDir m_presets;
-    std::unique_ptr<XInput> m_x;
+    std::unique_ptr<XTestInput> m_x;
     std::unique_ptr<SessionRig> m_rig;
     std::unique_ptr<FakeVideoWindow> m_window;
     QPointer<GamekeyContainerWidget> m_overlay;
@@ -121,7 +121,7 @@ void TestKeyMapEditorX11::initTestCase()
     QVERIFY(m_presets.isValid());
     qputenv("QVX_KEYMAP_PATH", m_presets.path().toUtf8());
     installKeyMapping();
-    m_x = std::make_unique<XInput>();
+    m_x = std::make_unique<XTestInput>();
     QVERIFY(m_x->isOpen());
     SettingConfig* config = SettingConfig::getInstance();
     config->isMiddleButtonUsed = false;

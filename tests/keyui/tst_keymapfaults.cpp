@@ -8,7 +8,7 @@
 #include "Controller.h"
 #include "Device.h"
 #include "FakePhone.h"
-#include "Server.h"
+#include "SimSession.h"
 #include "TestSupport.h"
 #include "VideoWindow.h"
 #include "DeviceInputConvertGame.h"
@@ -399,26 +399,15 @@ void TestKeyMapFaults::phoneMessageDuringTheKeyQuestion()
         return w;
     });
     KeybroadManage store;
-    Device::DeviceParams params;
-    params.isWireless = true;
-    params.serial = QString();
-    params.localPort = TestSupport::freeLocalPort();
-    FakePhoneConfig c;
-    c.road = FakePhoneConfig::Road::Wireless;
-    c.port = params.localPort;
-    c.audio = FakePhoneConfig::Audio::None;
+    const quint16 port = TestSupport::freeLocalPort();
+    FakePhoneConfig c = SimSession::wirelessPhone(port);
     c.sendVideo = false;
-    c.heartbeatMs = 1000;
     FakePhone phone(c);
     QVERIFY(phone.start());
     QWidget frame;
-    auto device = std::make_unique<Device>(params, &frame);
+    auto device = std::make_unique<Device>(SimSession::wirelessParams(port), &frame);
     device->setKeybroadManage(&store);
-    QVERIFY(QTest::qWaitFor([&] {
-        Server* server = device->findChild<Server*>();
-        return server && server->isListening();
-    }, 10000));
-    phone.connectNow();
+    QVERIFY(SimSession::dialWhenListening(device.get(), &phone));
     QVERIFY(phone.waitForSession());
     QTRY_VERIFY(device->getController() && device->getController()->getControlSocket());
     auto* window = qobject_cast<FakeVideoWindow*>(device->getVideoForm());

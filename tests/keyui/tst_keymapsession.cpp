@@ -24,8 +24,8 @@
 #include "KeybroadCardWidget.h"
 #include "KeybroadManage.h"
 #include "PhoneMessage.h"
-#include "Server.h"
 #include "SettingConfig.h"
+#include "SimSession.h"
 #include "TestSupport.h"
 #include "VAlarmDialog.h"
 #include "VFrameLayout.h"
@@ -49,7 +49,6 @@
 
 #include <memory>
 
-using KeyUiTest::XInput;
 using KeyUiTest::settle;
 
 namespace {
@@ -106,7 +105,7 @@ private:
     QTemporaryDir m_presets;
     QWidget m_main;
     QWidget* m_frame = nullptr;
-    std::unique_ptr<XInput> m_x;
+    std::unique_ptr<XTestInput> m_x;
     std::unique_ptr<KeybroadManage> m_store;
     std::unique_ptr<FakePhone> m_phone;
     std::unique_ptr<Device> m_device;
@@ -123,7 +122,7 @@ void TestKeyMapSession::initTestCase()
     SettingConfig* config = SettingConfig::getInstance();
     config->setMouseControlNeverAsk(true);
     config->setSingleWindow(false);
-    m_x = std::make_unique<XInput>();
+    m_x = std::make_unique<XTestInput>();
     QVERIFY(m_x->isOpen());
     // The main window as a session sees it: a top-level with its frame.
     m_main.setWindowFlags(Qt::FramelessWindowHint);
@@ -150,30 +149,15 @@ void TestKeyMapSession::cleanupTestCase()
 
 bool TestKeyMapSession::startSession()
 {
-    Device::DeviceParams params;
-    params.isWireless = true;
-    params.serial = QString();
-    params.localPort = TestSupport::freeLocalPort();
-    FakePhoneConfig c;
-    c.road = FakePhoneConfig::Road::Wireless;
-    c.port = params.localPort;
-    c.audio = FakePhoneConfig::Audio::None;
-    c.heartbeatMs = 1000;
+    const quint16 port = TestSupport::freeLocalPort();
+    FakePhoneConfig c = SimSession::wirelessPhone(port);
     c.messagesOnConnect = {PhoneMessage::screenSize(1080, 2340)};
     m_phone = std::make_unique<FakePhone>(c);
     if (!m_phone->start())
         return false;
-    m_device = std::make_unique<Device>(params, m_frame);
+    m_device = std::make_unique<Device>(SimSession::wirelessParams(port), m_frame);
     m_device->setKeybroadManage(m_store.get());
-    QPointer<Device> d(m_device.get());
-    const bool listening = QTest::qWaitFor([&] {
-        Server* s = d ? d->findChild<Server*>() : nullptr;
-        return s && s->isListening();
-    }, 10000);
-    if (!listening)
-        return false;
-    m_phone->connectNow();
-    if (!m_phone->waitForSession())
+    if (!SimSession::dialWhenListening(m_device.get(), m_phone.get()) || !m_phone->waitForSession())
         return false;
     m_seen = 0;
     // The window shows once the first pictures are in; the screen size has

@@ -54,7 +54,7 @@ private:
     QRect onScreen(const QRect& inPicture) const;
     QImage screenshot(const QString& what);
 
-    std::unique_ptr<XInput> m_x;
+    std::unique_ptr<XTestInput> m_x;
     std::unique_ptr<SessionRig> m_rig;
     std::unique_ptr<FakeVideoWindow> m_window;
     QPointer<GamekeyContainerWidget> m_overlay;
@@ -69,7 +69,7 @@ void TestKeyOverlayX11::initTestCase()
     config->isMiddleButtonUsed = false;
     config->setMouseControlNeverAsk(true);
     config->setKeyboardAlpha(80);
-    m_x = std::make_unique<XInput>();
+    m_x = std::make_unique<XTestInput>();
     QVERIFY(m_x->isOpen());
     m_rig = std::make_unique<SessionRig>();
     QVERIFY(m_rig->start());

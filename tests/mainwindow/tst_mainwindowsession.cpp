@@ -151,14 +151,8 @@ bool TestMainWindowSession::connectPhone(const QString& video, QSize frame)
     if (!m_phone->start())
         return false;
     click("wirelessConnectButton");
-    // The session listens one turn of the loop after it is made; a phone
-    // that comes too early is refused and tries again, as a phone would.
-    bool up = false;
-    for (int attempt = 0; attempt < 10 && !up; ++attempt) {
-        m_phone->connectNow();
-        up = m_phone->waitForSession(1500);
-    }
-    if (!up)
+    // The session listens one turn of the loop after it is made.
+    if (!m_phone->dialUntilSession())
         return false;
     return FakePhone::waitUntil([this] { return !m_window->isDeviceDisconnected(); }, 10000);
 }

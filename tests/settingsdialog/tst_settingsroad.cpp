@@ -260,12 +260,7 @@ bool TestSettingsRoad::connectWireless()
     if (!m_phone->start())
         return false;
     RealInput::click(m_window->findChild<QToolButton*>("wirelessConnectButton"));
-    bool up = false;
-    for (int attempt = 0; attempt < 10 && !up; ++attempt) {
-        m_phone->connectNow();
-        up = m_phone->waitForSession(1500);
-    }
-    if (!up || !FakePhone::waitUntil([this] { return !m_window->isDeviceDisconnected(); }, 10000))
+    if (!m_phone->dialUntilSession() || !FakePhone::waitUntil([this] { return !m_window->isDeviceDisconnected(); }, 10000))
         return false;
     // The capability report is in, and the session's own first reports.
     FakePhone::waitUntil([] { return SettingConfig::getInstance()->isSupportHighFps.load(); }, 5000);

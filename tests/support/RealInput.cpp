@@ -1,7 +1,10 @@
 #include "RealInput.h"
 
+#include "XTestInput.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -13,18 +16,13 @@
 namespace RealInput {
 namespace {
 
-Display* display()
+XTestInput& input()
 {
-    static Display* d = XOpenDisplay(nullptr);
-    return d;
+    static XTestInput x;
+    return x;
 }
 
-void flush()
-{
-    XSync(display(), False);
-}
-
-unsigned int xButton(Qt::MouseButton b)
+int xButton(Qt::MouseButton b)
 {
     switch (b) {
     case Qt::RightButton:
@@ -64,45 +62,38 @@ KeySym keySym(int key)
     }
 }
 
-void sendKey(KeySym sym, bool press)
-{
-    const KeyCode code = XKeysymToKeycode(display(), sym);
-    if (code)
-        XTestFakeKeyEvent(display(), code, press ? True : False, CurrentTime);
-}
-
 } // namespace
 
 bool available()
 {
     int ev = 0, err = 0, major = 0, minor = 0;
-    return display() && XTestQueryExtension(display(), &ev, &err, &major, &minor);
+    return input().isOpen() && XTestQueryExtension(input().display(), &ev, &err, &major, &minor);
 }
 
 void settle(int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms)
+    // Sleeps between the turns: a busy wait would take the processor from
+    // the software renderer and the window manager the test waits for.
+    do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qSleep(5);
+    } while (t.elapsed() < ms);
 }
 
 void moveTo(QPoint global)
 {
-    XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
-    flush();
-    settle(40);
+    input().moveTo(global);
+    settle(10);
 }
 
 void click(QPoint global, Qt::MouseButton button)
 {
     moveTo(global);
-    XTestFakeButtonEvent(display(), xButton(button), True, CurrentTime);
-    flush();
-    settle(30);
-    XTestFakeButtonEvent(display(), xButton(button), False, CurrentTime);
-    flush();
-    settle(80);
+    input().click(xButton(button));
+    // What the click opens or closes shows a moment after the release.
+    settle(40);
 }
 
 void click(const QWidget* widget, QPoint local)
@@ -114,15 +105,8 @@ void click(const QWidget* widget, QPoint local)
 
 void drag(QPoint from, QPoint to, int steps)
 {
-    moveTo(from);
-    XTestFakeButtonEvent(display(), 1, True, CurrentTime);
-    flush();
-    settle(30);
-    for (int i = 1; i <= steps; ++i)
-        moveTo(from + (to - from) * i / steps);
-    XTestFakeButtonEvent(display(), 1, False, CurrentTime);
-    flush();
-    settle(80);
+    input().drag(from, to, 1, steps);
+    settle(40);
 }
 
 void keyClick(int qtKey, Qt::KeyboardModifiers modifiers)
@@ -131,21 +115,19 @@ void keyClick(int qtKey, Qt::KeyboardModifiers modifiers)
     if (sym == NoSymbol)
         return;
     if (modifiers & Qt::ControlModifier)
-        sendKey(XK_Control_L, true);
+        input().key(XK_Control_L, true);
     if (modifiers & Qt::ShiftModifier)
-        sendKey(XK_Shift_L, true);
+        input().key(XK_Shift_L, true);
     if (modifiers & Qt::AltModifier)
-        sendKey(XK_Alt_L, true);
-    sendKey(sym, true);
-    sendKey(sym, false);
+        input().key(XK_Alt_L, true);
+    input().key(sym, true);
+    input().key(sym, false);
     if (modifiers & Qt::AltModifier)
-        sendKey(XK_Alt_L, false);
+        input().key(XK_Alt_L, false);
     if (modifiers & Qt::ShiftModifier)
-        sendKey(XK_Shift_L, false);
+        input().key(XK_Shift_L, false);
     if (modifiers & Qt::ControlModifier)
-        sendKey(XK_Control_L, false);
-    flush();
-    settle(40);
+        input().key(XK_Control_L, false);
 }
 
 void typeText(const QString& text)
@@ -171,9 +153,18 @@ void typeText(const QString& text)
     }
 }
 
+QString saveScreenshot(const QString& path)
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    if (!import.waitForFinished(20000) || import.exitCode() != 0)
+        return QString();
+    return path;
+}
+
 QWidget* topLevelAt(QPoint global)
 {
-    Display* d = display();
+    Display* d = input().display();
     const Window root = DefaultRootWindow(d);
     Window rootRet = 0, parentRet = 0;
     Window* children = nullptr;

@@ -35,6 +35,10 @@ void typeText(const QString& text);
 // mapped back to the Qt window that owns it (null when it is none of ours).
 QWidget* topLevelAt(QPoint global);
 
+// `import -window root` into `path` (a PNG by its suffix); the path, or
+// empty when the grab failed.
+QString saveScreenshot(const QString& path);
+
 // Lets the event loop run for about ms milliseconds.
 void settle(int ms = 80);
 

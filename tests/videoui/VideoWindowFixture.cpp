@@ -5,17 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QProcess>
 #include <QWheelEvent>
 #include <QtTest>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <cstring>
 
 SessionRecorder::SessionRecorder(Device* device)
@@ -108,121 +104,6 @@ VideoSession startSession(QWidget* frame, QObject* parent)
     return s;
 }
 
-XInput::XInput() : m_dpy(XOpenDisplay(nullptr)) {}
-
-XInput::~XInput()
-{
-    if (m_dpy)
-        XCloseDisplay(m_dpy);
-}
-
-void XInput::sync()
-{
-    XSync(m_dpy, False);
-}
-
-QRect XInput::serverGeometry(QWidget* window)
-{
-    const Window id = static_cast<Window>(window->winId());
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    if (!XGetGeometry(m_dpy, id, &root, &x, &y, &width, &height, &border, &depth))
-        return QRect();
-    Window child = 0;
-    int gx = 0;
-    int gy = 0;
-    XTranslateCoordinates(m_dpy, id, root, 0, 0, &gx, &gy, &child);
-    return QRect(gx, gy, int(width), int(height));
-}
-
-bool XInput::waitForServerGeometry(QWidget* window, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        const QRect expected(window->mapToGlobal(QPoint(0, 0)), window->size());
-        if (serverGeometry(window) == expected) {
-            // And let Qt take the server's answer in.
-            settle(30);
-            return true;
-        }
-        settle(20);
-    }
-    qWarning() << "server geometry" << serverGeometry(window) << "Qt geometry"
-               << QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
-    return false;
-}
-
-void XInput::moveTo(const QPoint& global)
-{
-    XTestFakeMotionEvent(m_dpy, -1, global.x(), global.y(), CurrentTime);
-    sync();
-}
-
-void XInput::button(int button, bool down)
-{
-    XTestFakeButtonEvent(m_dpy, static_cast<unsigned>(button), down ? True : False, CurrentTime);
-    sync();
-    // The window manager holds every click on a window for a moment (click
-    // to focus) and then lets it through at wherever the pointer is by
-    // then: wait for that before the pointer moves on, as a hand would.
-    settle(40);
-}
-
-void XInput::click(int b)
-{
-    button(b, true);
-    button(b, false);
-}
-
-void XInput::key(const char* keysym, bool down)
-{
-    const KeySym sym = XStringToKeysym(keysym);
-    const KeyCode code = XKeysymToKeycode(m_dpy, sym);
-    XTestFakeKeyEvent(m_dpy, code, down ? True : False, CurrentTime);
-    sync();
-}
-
-bool XInput::bindKeysym(const char* keysym)
-{
-    const KeySym sym = XStringToKeysym(keysym);
-    if (sym == NoSymbol)
-        return false;
-    if (XKeysymToKeycode(m_dpy, sym) != 0)
-        return true;
-    int minCode = 0;
-    int maxCode = 0;
-    XDisplayKeycodes(m_dpy, &minCode, &maxCode);
-    int perCode = 0;
-    KeySym* map = XGetKeyboardMapping(m_dpy, KeyCode(minCode), maxCode - minCode + 1, &perCode);
-    int freeCode = 0;
-    for (int code = maxCode; code >= minCode && !freeCode; --code) {
-        bool empty = true;
-        for (int i = 0; i < perCode; ++i)
-            empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
-        if (empty)
-            freeCode = code;
-    }
-    XFree(map);
-    if (!freeCode)
-        return false;
-    KeySym syms[2] = {sym, sym};
-    XChangeKeyboardMapping(m_dpy, freeCode, 2, syms, 1);
-    sync();
-    return true;
-}
-
-void XInput::tap(const char* keysym)
-{
-    key(keysym, true);
-    key(keysym, false);
-}
-
 AVFramePtr makeFrame(const QSize& size, int y, int u, int v)
 {
     AVFramePtr frame(av_frame_alloc());
@@ -252,22 +133,7 @@ void fillFrame(AVFrame* frame, const QRect& luma, int y, int u, int v)
     }
 }
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qSleep(5);
-    }
-}
-
 QString saveScreenshot(const QString& name)
 {
-    const QString path = QDir(QStringLiteral(QVX_ARTIFACT_DIR)).filePath(name);
-    QProcess import;
-    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    if (!import.waitForFinished(20000) || import.exitCode() != 0)
-        return QString();
-    return path;
+    return RealInput::saveScreenshot(QDir(QStringLiteral(QVX_ARTIFACT_DIR)).filePath(name));
 }

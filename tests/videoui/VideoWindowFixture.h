@@ -9,6 +9,8 @@
 #include <QPointer>
 #include "Device.h"
 #include "FfmpegPtr.h"
+#include "RealInput.h"
+#include "XTestInput.h"
 
 #include <QEvent>
 #include <QImage>
@@ -24,7 +26,6 @@
 #include <memory>
 
 class VideoContainer;
-typedef struct _XDisplay Display;
 
 // What the converters would have been handed.
 struct InputRecord {
@@ -114,44 +115,16 @@ struct VideoSession {
 };
 VideoSession startSession(QWidget* frame, QObject* parent = nullptr);
 
-// XTest on the test's own X server.
-class XInput
-{
-public:
-    XInput();
-    ~XInput();
-    bool isOpen() const { return m_dpy != nullptr; }
-    void moveTo(const QPoint& global);
-    void button(int button, bool down);
-    void click(int button);
-    // A keysym by name ("Control_L", "f", "Return", "KP_Enter", "space").
-    void key(const char* keysym, bool down);
-    void tap(const char* keysym);
-    // Gives a keysym the keyboard lacks (dead keys on the test server's
-    // plain layout) a free key code of its own, for good; false without one.
-    // Qt reads the changed map on its own, so let the event loop run before
-    // typing it.
-    bool bindKeysym(const char* keysym);
-    void sync();
-    // The window's place and size as the X server has them (Qt's own
-    // geometry changes at once, the server's once the window manager has
-    // carried the change out).
-    QRect serverGeometry(QWidget* window);
-    // Waits until the server has the window at Qt's geometry.
-    bool waitForServerGeometry(QWidget* window, int timeoutMs = 5000);
-    Display* display() const { return m_dpy; }
-
-private:
-    Display* m_dpy = nullptr;
-};
-
 // One 8-bit YUV 4:2:0 limited-range frame of one colour (Y, U, V).
 AVFramePtr makeFrame(const QSize& size, int y, int u, int v);
 // Paints a rectangle of luma pixels, and the chroma samples that cover it.
 void fillFrame(AVFrame* frame, const QRect& luma, int y, int u, int v);
 
 // Runs the event loop for `ms` so X events reach Qt and its answers reach X.
-void settle(int ms = 100);
+inline void settle(int ms = 100)
+{
+    RealInput::settle(ms);
+}
 
 // `import -window root` into the build folder; the saved path, or empty.
 QString saveScreenshot(const QString& name);

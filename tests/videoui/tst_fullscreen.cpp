@@ -19,8 +19,8 @@
 #include "KeyMappingSetup.h"
 #include "KeyPopupWindow.h"
 #include "PhoneMessage.h"
-#include "Server.h"
 #include "SettingConfig.h"
+#include "SimSession.h"
 #include "SolvaneSettingDialog.h"
 #include "TestSupport.h"
 #include "UserPrompt.h"
@@ -110,7 +110,7 @@ private:
 
     QWidget m_main;
     QWidget* m_frame = nullptr;
-    std::unique_ptr<XInput> m_x;
+    std::unique_ptr<XTestInput> m_x;
     std::unique_ptr<FakePhone> m_phone;
     OwnedDevice m_device;
     QTemporaryDir m_records;
@@ -134,7 +134,7 @@ void TestFullScreen::initTestCase()
     config->setRecordNoticeAgain(true);
     QVERIFY(m_records.isValid());
     config->setRecordPath(m_records.path());
-    m_x = std::make_unique<XInput>();
+    m_x = std::make_unique<XTestInput>();
     QVERIFY(m_x->isOpen());
     m_main.setWindowFlags(Qt::FramelessWindowHint);
     m_main.setGeometry(300, 150, 420, 300);
@@ -173,30 +173,15 @@ void TestFullScreen::cleanup()
 
 bool TestFullScreen::startSession()
 {
-    Device::DeviceParams params;
-    params.isWireless = true;
-    params.serial = QString();
-    params.localPort = TestSupport::freeLocalPort();
-    FakePhoneConfig c;
-    c.road = FakePhoneConfig::Road::Wireless;
-    c.port = params.localPort;
-    c.audio = FakePhoneConfig::Audio::None;
+    const quint16 port = TestSupport::freeLocalPort();
+    FakePhoneConfig c = SimSession::wirelessPhone(port);
     c.fps = kPhoneFps;
-    c.heartbeatMs = 1000;
     c.messagesOnConnect = {PhoneMessage::screenSize(1080, 1920)};
     m_phone = std::make_unique<FakePhone>(c);
     if (!m_phone->start())
         return false;
-    m_device.reset(new Device(params, m_frame));
-    Device* d = m_device.get();
-    const bool listening = QTest::qWaitFor([&] {
-        Server* s = m_device ? d->findChild<Server*>() : nullptr;
-        return s && s->isListening();
-    }, 10000);
-    if (!listening)
-        return false;
-    m_phone->connectNow();
-    if (!m_phone->waitForSession())
+    m_device.reset(new Device(SimSession::wirelessParams(port), m_frame));
+    if (!SimSession::dialWhenListening(m_device.get(), m_phone.get()) || !m_phone->waitForSession())
         return false;
     return QTest::qWaitFor([this] {
         return window() && window()->isVisible() && window()->frameSize().isValid() &&
@@ -253,13 +238,18 @@ bool TestFullScreen::showBarAt(const QPoint& edge)
 {
     m_x->moveTo(edge);
     const bool shown = QTest::qWaitFor([this] { return window()->toolBar() && window()->toolBar()->isVisible(); }, 3000);
-    if (!shown)
+    if (!shown) {
+        qWarning() << "no tool bar after the pointer reached" << edge;
         return false;
+    }
     videotoolbar* bar = window()->toolBar();
     // Shown by Qt at once, mapped and placed by the window manager a little
-    // later: input before that goes to the window below.
-    const bool placed = QTest::qWaitForWindowExposed(bar, 3000) &&
-                        QTest::qWaitFor([&] { return m_x->serverGeometry(bar) == bar->geometry(); }, 3000);
+    // later (much later while software OpenGL fills the machine): input
+    // before that goes to the window below.
+    const bool placed = QTest::qWaitForWindowExposed(bar, 10000) &&
+                        QTest::qWaitFor([&] { return m_x->serverGeometry(bar) == bar->geometry(); }, 10000);
+    if (!placed)
+        qWarning() << "tool bar not placed: Qt" << bar->geometry() << "server" << m_x->serverGeometry(bar);
     settle(250);
     return placed;
 }

@@ -1,4 +1,4 @@
-// Input on the shown video window, sent as real X events (XTest, xdotool)
+// Input on the shown video window, sent as real X events (XTest)
 // under a window manager, and what the session receives: positions moved
 // into the picture and held at its edges, no touch-up without its touch-down,
 // double clicks, the middle button, the wheel, the Control shortcuts on the
@@ -84,7 +84,7 @@ private:
     VideoSession m_session;
     VideoContainer* m_window = nullptr;
     std::unique_ptr<SessionRecorder> m_rec;
-    XInput m_x;
+    XTestInput m_x;
     QTemporaryDir m_tmp;
 };
 
@@ -154,8 +154,10 @@ void TestVideoInput::cleanup()
         emit m_session.device->switchFullScreen();
         QTRY_VERIFY(!m_window->isFullScreen());
         // The window manager sizes it once the window answered its sync
-        // request, which software OpenGL on a busy machine can hold back.
-        QTRY_VERIFY_WITH_TIMEOUT(m_x.serverGeometry(m_window).size() != QSize(1920, 1080), 15000);
+        // request, which software OpenGL on a busy machine can hold back,
+        // and may give it the screen's size once more when its answer to
+        // the way in comes late.
+        QVERIFY(m_x.waitForSteadySizeOtherThan(m_window, QSize(1920, 1080), 1000, 20000));
         m_window->resize(600, 960);
         QTRY_COMPARE(m_window->size(), QSize(600, 960));
         QTRY_COMPARE(m_window->renderSize(), QSize(424, 920));

@@ -106,7 +106,7 @@ private:
     VideoSession m_session;
     QPointer<VideoContainer> m_window;
     std::unique_ptr<SessionRecorder> m_rec;
-    XInput m_x;
+    XTestInput m_x;
 };
 
 void TestVideoWindow::initTestCase()

@@ -197,6 +197,16 @@ bool FakePhone::waitForSession(int timeoutMs)
     return waitUntil([this] { return isSessionUp(); }, timeoutMs);
 }
 
+bool FakePhone::dialUntilSession(int attempts, int waitMs)
+{
+    for (int i = 0; i < attempts; ++i) {
+        connectNow();
+        if (waitForSession(waitMs))
+            return true;
+    }
+    return false;
+}
+
 bool FakePhone::waitForSessionEnd(int timeoutMs)
 {
     return waitUntil([this] { return !isSessionUp(); }, timeoutMs);

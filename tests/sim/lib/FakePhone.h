@@ -53,6 +53,10 @@ public:
 
     // Connecting roads: connect now, as if triggered.
     void connectNow();
+    // Wireless road: dials again, waiting up to `waitMs` each time, until a
+    // session stands; a PC that does not listen yet refuses the first calls
+    // and a phone tries again. False after `attempts` calls.
+    bool dialUntilSession(int attempts = 10, int waitMs = 1500);
 
     // Phone -> PC on the control connection (PhoneMessage forms).
     void sendRaw(const QByteArray& bytes);
