@@ -4,6 +4,8 @@
 #include "GamePackageList.h"
 
 #include <QDebug>
+#include <QFile>
+#include <new>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -145,15 +147,42 @@ SettingConfig::StoreHandle& SettingConfig::handle(Store store) const
     return store == Store::Tool ? m_tool : m_user;
 }
 
+template <typename Use>
+auto SettingConfig::withStore(StoreHandle& h, Use use) -> decltype(use(*h.settings))
+{
+    std::lock_guard<std::mutex> locker(h.lock);
+    try {
+        return use(*h.settings);
+    } catch (const std::bad_alloc&) {
+        setAside(h);
+    }
+    return use(*h.settings);
+}
+
+void SettingConfig::setAside(StoreHandle& h)
+{
+    // A damaged or hand-made serialised value ("@Variant(...)") can claim
+    // gigabytes, which Qt's reader asks for while it loads the whole file,
+    // and throws on; the program would end at every start. The file is kept
+    // for the user beside the new one, which starts empty.
+    const QString path = h.settings->fileName();
+    const QString aside = path + QStringLiteral(".bak");
+    h.settings.reset();
+    QFile::remove(aside);
+    const bool kept = QFile::rename(path, aside);
+    qCWarning(lcFoundation).noquote() << "Settings file" << path << "cannot be read;"
+                                      << (kept ? "it is kept as " + aside + "," : QStringLiteral("and"))
+                                      << "its settings take their defaults";
+    h.settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    h.settings->setIniCodec("UTF-8");
+}
+
 QVariant SettingConfig::read(Key key, const QVariant& defaultValue) const
 {
     const KeyInfo& info = keyInfo(key);
-    StoreHandle& h = handle(info.store);
-    QVariant raw;
-    {
-        std::lock_guard<std::mutex> locker(h.lock);
-        raw = h.settings->value(QLatin1String(kGroup) + QLatin1String(info.name), defaultValue);
-    }
+    const QString name = QLatin1String(kGroup) + QLatin1String(info.name);
+    const QVariant raw = withStore(handle(info.store),
+                                   [&](QSettings& s) { return s.value(name, defaultValue); });
     return convertTo(raw, info.type);
 }
 
@@ -170,16 +199,14 @@ void SettingConfig::setValue(Key key, const QVariant& value)
     StoreHandle& h = handle(info.store);
     // Stored in the key's own type: floats as a float variant, not a double.
     const QVariant typed = convertTo(value, info.type);
-    std::lock_guard<std::mutex> locker(h.lock);
-    h.settings->setValue(QLatin1String(kGroup) + QLatin1String(info.name), typed);
+    const QString name = QLatin1String(kGroup) + QLatin1String(info.name);
+    withStore(h, [&](QSettings& s) { s.setValue(name, typed); });
 }
 
 void SettingConfig::sync()
 {
-    for (StoreHandle* h : {&m_tool, &m_user}) {
-        std::lock_guard<std::mutex> locker(h->lock);
-        h->settings->sync();
-    }
+    for (StoreHandle* h : {&m_tool, &m_user})
+        withStore(*h, [](QSettings& s) { s.sync(); });
 }
 
 // ---- config.ini
@@ -197,8 +224,7 @@ int SettingConfig::getUseDesktopOpenGL() const { return value(Key::UseDesktopOpe
 void SettingConfig::setUseDesktopOpenGL(int v)
 {
     setValue(Key::UseDesktopOpenGL, v);
-    std::lock_guard<std::mutex> locker(m_tool.lock);
-    m_tool.settings->sync();
+    withStore(m_tool, [](QSettings& s) { s.sync(); });
 }
 
 // ---- userdata.ini
@@ -309,8 +335,8 @@ int SettingConfig::getVideoContainerFlag() const { return 0; }
 // Read at every call like every other setting; the values are never logged.
 QString SettingConfig::readToolText(const char* name, const QString& defaultValue) const
 {
-    std::lock_guard<std::mutex> locker(m_tool.lock);
-    return m_tool.settings->value(QLatin1String(kGroup) + QLatin1String(name), defaultValue).toString();
+    const QString key = QLatin1String(kGroup) + QLatin1String(name);
+    return withStore(m_tool, [&](QSettings& s) { return s.value(key, defaultValue); }).toString();
 }
 
 QString SettingConfig::defaultLocalAesKey()

@@ -230,6 +230,12 @@ private:
         std::unique_ptr<QSettings> settings;
     };
     StoreHandle& handle(Store store) const;
+    // Runs `use` on the store's QSettings under its lock. A file Qt's reader
+    // throws on is set aside first (see setAside) and `use` runs again on
+    // the store that replaces it.
+    template <typename Use>
+    static auto withStore(StoreHandle& h, Use use) -> decltype(use(*h.settings));
+    static void setAside(StoreHandle& h);
     void setValue(Key key, const QVariant& value);
     QVariant read(Key key, const QVariant& defaultValue) const;
 

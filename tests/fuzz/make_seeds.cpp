@@ -321,6 +321,10 @@ void textSeeds()
          "[common]\nBrightness=@Variant(\\0\\0\\0\\x87?\\0\\0\\0)\nRecordPath=@ByteArray(/tmp/x)\n"
          "MaxSizeIndex=@Size(3 4)\nServerPath=\"quoted, with comma\"\nLogLevel=a, b, c\n"
          "common\\FPSIndex=2\n%U4E2D=1\n");
+    // A serialised value that makes Qt's reader ask for more memory than
+    // there is (found by this target): the file is set aside.
+    seed(s, "damaged_variant",
+         "[common]\nBitRateIndex=7\nBrightness=@Variant(\\0\\0\\0\\\xd4" "1\xdd" "witex=@Size(3 4)\n");
 }
 
 void keyMapSeeds()

@@ -3,6 +3,7 @@
 #include "SettingConfig.h"
 #include "TestSupport.h"
 
+#include <QSettings>
 #include <QtTest>
 
 class TestSettingConfigHandEdited : public QObject
@@ -12,6 +13,7 @@ private slots:
     void initTestCase();
     void handTyped_data();
     void handTyped();
+    void damagedFileIsSetAside();
 };
 
 void TestSettingConfigHandEdited::initTestCase()
@@ -56,6 +58,33 @@ void TestSettingConfigHandEdited::handTyped()
     QFETCH(QVariant, got);
     QFETCH(QVariant, expected);
     QCOMPARE(got, expected);
+}
+
+// A damaged serialised value, from a hand edit or a broken disk: Qt's
+// reader asks for more memory than there is and throws while it loads the
+// whole file. The file is kept beside a new store, its settings take their
+// defaults, and the program goes on storing settings.
+void TestSettingConfigHandEdited::damagedFileIsSetAside()
+{
+    const QString dir = SettingConfig::getConfigDir();
+    const QByteArray damaged = "Brightness=@Variant(\\0\\0\\0\\\xd4" "1\xdd" "witex=@Size(3 4)\n";
+    QVERIFY(TestSupport::writeFile(dir + "/userdata.ini", "[common]\nBitRateIndex=7\n" + damaged));
+    QVERIFY(TestSupport::writeFile(dir + "/config.ini", "[common]\nAdbPath=/opt/qdb\n" + damaged));
+    SettingConfig* c = SettingConfig::getInstance();
+    c->sync(); // reads both changed files
+    QCOMPARE(c->getBitRateIndex(), 2);
+    QCOMPARE(c->getAdbPath(), QString());
+    QCOMPARE(c->getBrightness(), 0.0f);
+    for (const char* name : {"/userdata.ini", "/config.ini"}) {
+        QFile aside(dir + name + QStringLiteral(".bak"));
+        QVERIFY2(aside.open(QIODevice::ReadOnly), name);
+        QVERIFY(aside.readAll().contains("witex=@Size(3 4)"));
+    }
+    c->setBrightness(0.25f);
+    c->sync();
+    QSettings stored(dir + "/userdata.ini", QSettings::IniFormat);
+    QCOMPARE(stored.value("common/Brightness").toFloat(), 0.25f);
+    QCOMPARE(c->getBrightness(), 0.25f);
 }
 
 QTEST_GUILESS_MAIN(TestSettingConfigHandEdited)
