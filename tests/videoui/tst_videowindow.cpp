@@ -17,6 +17,7 @@
 #include "render/RenderFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QtTest>
 #include <cstring>
@@ -619,16 +620,18 @@ void TestVideoWindow::anchorWayBackIsThrottled()
     QTest::qWait(520);
     m_window->switchAnchorWindow();
     m_window->onSwitchFullScreen();
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     QVERIFY(!m_window->isAnchorMode());
     QCOMPARE(m_window->size(), QSize(1680, 775));
-    // A second switch 300 ms later is ignored, one 600 ms after the first
-    // is carried out.
+    // A second switch right after is ignored, one 600 ms after the first is
+    // carried out (the gap's exact edge is a table test of the rules; a
+    // busy machine can stretch a wait of 300 ms past it).
     m_window->switchAnchorWindow();
-    QTest::qWait(300);
     m_window->onSwitchFullScreen();
     QVERIFY(m_window->isAnchorMode());
     QCOMPARE(m_window->size(), QSize(1920, 886));
-    QTest::qWait(300);
+    QTest::qWait(int(qMax<qint64>(0, 600 - sinceFirst.elapsed())));
     m_window->onSwitchFullScreen();
     QVERIFY(!m_window->isAnchorMode());
     QCOMPARE(m_window->size(), QSize(1680, 775));
