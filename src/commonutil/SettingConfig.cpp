@@ -2,9 +2,12 @@
 #include "FoundationLog.h"
 
 #include "GamePackageList.h"
+#include "SettingsFileCheck.h"
 
 #include <QDebug>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <new>
 #include <QSettings>
 #include <QStandardPaths>
@@ -131,10 +134,37 @@ const SettingConfig::KeyInfo& SettingConfig::keyInfo(Key key)
 SettingConfig::SettingConfig()
 {
     const QString dir = getConfigDir();
-    m_tool.settings = std::make_unique<QSettings>(dir + QStringLiteral("/config.ini"), QSettings::IniFormat);
-    m_user.settings = std::make_unique<QSettings>(dir + QStringLiteral("/userdata.ini"), QSettings::IniFormat);
-    m_tool.settings->setIniCodec("UTF-8");
-    m_user.settings->setIniCodec("UTF-8");
+    openStore(m_tool, dir + QStringLiteral("/config.ini"));
+    openStore(m_user, dir + QStringLiteral("/userdata.ini"));
+}
+
+void SettingConfig::openStore(StoreHandle& h, const QString& path)
+{
+    h.path = path;
+    if (!fileIsSafe(h)) {
+        setAside(h);
+        return;
+    }
+    h.settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    h.settings->setIniCodec("UTF-8");
+}
+
+bool SettingConfig::fileIsSafe(StoreHandle& h)
+{
+    const QFileInfo info(h.path);
+    if (!info.exists())
+        return true;
+    const qint64 time = info.lastModified().toMSecsSinceEpoch();
+    if (info.size() == h.checkedSize && time == h.checkedTime)
+        return true;
+    QFile file(h.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // the store reads nothing either
+    if (!SettingsFileCheck::isSafe(file.readAll()))
+        return false;
+    h.checkedSize = info.size();
+    h.checkedTime = time;
+    return true;
 }
 
 SettingConfig::~SettingConfig()
@@ -148,9 +178,11 @@ SettingConfig::StoreHandle& SettingConfig::handle(Store store) const
 }
 
 template <typename Use>
-auto SettingConfig::withStore(StoreHandle& h, Use use) -> decltype(use(*h.settings))
+auto SettingConfig::withStore(StoreHandle& h, Use use, bool checkFile) -> decltype(use(*h.settings))
 {
     std::lock_guard<std::mutex> locker(h.lock);
+    if (checkFile && !fileIsSafe(h))
+        setAside(h);
     try {
         return use(*h.settings);
     } catch (const std::bad_alloc&) {
@@ -161,15 +193,19 @@ auto SettingConfig::withStore(StoreHandle& h, Use use) -> decltype(use(*h.settin
 
 void SettingConfig::setAside(StoreHandle& h)
 {
-    // A damaged or hand-made serialised value ("@Variant(...)") can claim
-    // gigabytes, which Qt's reader asks for while it loads the whole file,
-    // and throws on; the program would end at every start. The file is kept
-    // for the user beside the new one, which starts empty.
-    const QString path = h.settings->fileName();
+    // A damaged or hand-made serialised value ("@Variant(...)") can make
+    // Qt's reader ask for gigabytes or read through a null pointer while it
+    // loads the whole file; the program would end at every start. The file
+    // is kept for the user beside the new one. It is moved before the old
+    // store goes: that store writes what it still holds into a new file
+    // and must not read the damaged one again.
+    const QString path = h.path;
     const QString aside = path + QStringLiteral(".bak");
-    h.settings.reset();
     QFile::remove(aside);
     const bool kept = QFile::rename(path, aside);
+    h.settings.reset();
+    h.checkedSize = -1;
+    h.checkedTime = -1;
     qCWarning(lcFoundation).noquote() << "Settings file" << path << "cannot be read;"
                                       << (kept ? "it is kept as " + aside + "," : QStringLiteral("and"))
                                       << "its settings take their defaults";
@@ -206,7 +242,7 @@ void SettingConfig::setValue(Key key, const QVariant& value)
 void SettingConfig::sync()
 {
     for (StoreHandle* h : {&m_tool, &m_user})
-        withStore(*h, [](QSettings& s) { s.sync(); });
+        withStore(*h, [](QSettings& s) { s.sync(); }, true);
 }
 
 // ---- config.ini
@@ -224,7 +260,7 @@ int SettingConfig::getUseDesktopOpenGL() const { return value(Key::UseDesktopOpe
 void SettingConfig::setUseDesktopOpenGL(int v)
 {
     setValue(Key::UseDesktopOpenGL, v);
-    withStore(m_tool, [](QSettings& s) { s.sync(); });
+    withStore(m_tool, [](QSettings& s) { s.sync(); }, true);
 }
 
 // ---- userdata.ini

@@ -228,13 +228,20 @@ private:
     struct StoreHandle {
         mutable std::mutex lock;
         std::unique_ptr<QSettings> settings;
+        QString path;
+        // The file as last found safe (size, modification time in ms).
+        qint64 checkedSize = -1;
+        qint64 checkedTime = -1;
     };
     StoreHandle& handle(Store store) const;
-    // Runs `use` on the store's QSettings under its lock. A file Qt's reader
-    // throws on is set aside first (see setAside) and `use` runs again on
-    // the store that replaces it.
+    // Runs `use` on the store's QSettings under its lock; with `checkFile`,
+    // first checks a file that changed since its last check (the store
+    // reads it again on sync). A file that fails the check, or that Qt's
+    // reader throws on, is set aside and `use` runs on the new store.
     template <typename Use>
-    static auto withStore(StoreHandle& h, Use use) -> decltype(use(*h.settings));
+    static auto withStore(StoreHandle& h, Use use, bool checkFile = false) -> decltype(use(*h.settings));
+    static void openStore(StoreHandle& h, const QString& path);
+    static bool fileIsSafe(StoreHandle& h);
     static void setAside(StoreHandle& h);
     void setValue(Key key, const QVariant& value);
     QVariant read(Key key, const QVariant& defaultValue) const;

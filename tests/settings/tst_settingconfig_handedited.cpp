@@ -14,6 +14,7 @@ private slots:
     void handTyped_data();
     void handTyped();
     void damagedFileIsSetAside();
+    void damagedFileAtStart();
 };
 
 void TestSettingConfigHandEdited::initTestCase()
@@ -85,6 +86,25 @@ void TestSettingConfigHandEdited::damagedFileIsSetAside()
     QSettings stored(dir + "/userdata.ini", QSettings::IniFormat);
     QCOMPARE(stored.value("common/Brightness").toFloat(), 0.25f);
     QCOMPARE(c->getBrightness(), 0.25f);
+}
+
+// The same damage found when the program starts: set aside before Qt's
+// reader ever sees it.
+void TestSettingConfigHandEdited::damagedFileAtStart()
+{
+    SettingConfig::destroyInstance();
+    const QString dir = SettingConfig::getConfigDir();
+    QFile::remove(dir + "/userdata.ini.bak");
+    const QByteArray damaged = "[common]\nBitRateIndex=7\nHueAdjust=@Variant(\\0\\0\\0\\x4d\\0\\xff\\xff)\n";
+    QVERIFY(TestSupport::writeFile(dir + "/userdata.ini", damaged));
+    SettingConfig* c = SettingConfig::getInstance();
+    QCOMPARE(c->getBitRateIndex(), 2);
+    QFile aside(dir + "/userdata.ini.bak");
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), damaged);
+    c->setBitRateIndex(5);
+    SettingConfig::destroyInstance(); // syncs
+    QCOMPARE(SettingConfig::getInstance()->getBitRateIndex(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestSettingConfigHandEdited)
