@@ -86,8 +86,10 @@ QString SettingsFileCheck::unescapedValue(const QString& raw)
 
 bool SettingsFileCheck::isSafe(const QByteArray& iniText)
 {
+    // With its size: a NUL byte in the file (a key may hold one) must not
+    // end the text, as the QByteArray overload would make it.
+    QString text = QString::fromUtf8(iniText.constData(), iniText.size());
     // A backslash at a line's end joins the next line to the value.
-    QString text = QString::fromUtf8(iniText);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1String("\\\n"), QString());
     const QStringList lines = text.split(QLatin1Char('\n'));

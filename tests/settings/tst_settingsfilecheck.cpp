@@ -35,6 +35,8 @@ void TestSettingsFileCheck::files_data()
     QTest::newRow("blank inside") << head + "B=@ Variant(\\0\\0\\0\\t)\n" << false;
     QTest::newRow("joined lines") << head + "B=@Var\\\niant(\\0\\0\\0\\t)\n" << false;
     QTest::newRow("second item of a list") << head + "B=1, @Variant(\\0\\0\\0\\x87>\\x80\\0\\0)\n" << false;
+    static const char nulKey[] = "B\0x=@Variant(\\0\\0\\0\\x4d)\n";
+    QTest::newRow("after a NUL byte") << head + QByteArray(nulKey, int(sizeof(nulKey)) - 1) << false;
     QTest::newRow("date and time") << head + "D=@DateTime(\\0\\0\\0\\0)\n" << false;
 }
 
