@@ -526,8 +526,22 @@ void VideoContainer::showToolBar(bool show, bool bottom)
     if (m_toolBar->isVisible())
         return;
     m_toolBar->refreshState();
+    // Placed once shown: a window manager places a window as it maps it and
+    // honours a move asked for after that; the groups have their widths.
     m_toolBar->show();
     m_toolBar->layoutToolBar(bottom);
+    // A window manager that answers the map late can leave Qt taking the
+    // bar for where it was mapped before (its tips and clicks would then
+    // be placed from there); asked again, it answers with the bar's place.
+    const QRect wanted = m_toolBar->geometry();
+    m_toolBarPlace = wanted;
+    for (const int ms : {150, 600}) {
+        QTimer::singleShot(ms, m_toolBar, [this, wanted] {
+            // Only for this showing: not once it moved to the other edge.
+            if (m_toolBar && m_toolBar->isVisible() && m_toolBarPlace == wanted && m_toolBar->geometry() != wanted)
+                m_toolBar->setGeometry(wanted);
+        });
+    }
 }
 
 void VideoContainer::showFpsWidget(bool show)

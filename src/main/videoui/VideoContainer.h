@@ -172,6 +172,8 @@ private:
     QPointer<QWidget> m_videoWidget;
     QPointer<QLabel> m_delayLabel;
     QPointer<videotoolbar> m_toolBar;
+    // Where the tool bar was last placed when shown (see showToolBar).
+    QRect m_toolBarPlace;
     QPointer<VideoFPSWidget> m_fpsWidget;
     QPoint m_dragOffset;
     float m_widthHeightRatio = 0.5f;
