@@ -4,13 +4,14 @@
 #include "GamePackageList.h"
 #include "SettingsFileCheck.h"
 
-#include <QDebug>
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <new>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <new>
 
 namespace {
 
@@ -18,6 +19,13 @@ using Key = SettingConfig::Key;
 using Store = SettingConfig::Store;
 
 constexpr const char* kGroup = "common/";
+
+// Every key lives in the one group, named in full at each access so that no
+// group state is shared between callers.
+QString groupKey(const char* name)
+{
+    return QLatin1String(kGroup) + QLatin1String(name);
+}
 
 // One row per stored key, in the order of SettingConfig::Key. The default's
 // variant type is the one the getter converts from; keyboard_alpha,
@@ -141,11 +149,15 @@ SettingConfig::SettingConfig()
 void SettingConfig::openStore(StoreHandle& h, const QString& path)
 {
     h.path = path;
-    if (!fileIsSafe(h)) {
+    if (fileIsSafe(h))
+        openSettings(h);
+    else
         setAside(h);
-        return;
-    }
-    h.settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+void SettingConfig::openSettings(StoreHandle& h)
+{
+    h.settings = std::make_unique<QSettings>(h.path, QSettings::IniFormat);
     h.settings->setIniCodec("UTF-8");
 }
 
@@ -209,14 +221,13 @@ void SettingConfig::setAside(StoreHandle& h)
     qCWarning(lcFoundation).noquote() << "Settings file" << path << "cannot be read;"
                                       << (kept ? "it is kept as " + aside + "," : QStringLiteral("and"))
                                       << "its settings take their defaults";
-    h.settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    h.settings->setIniCodec("UTF-8");
+    openSettings(h);
 }
 
 QVariant SettingConfig::read(Key key, const QVariant& defaultValue) const
 {
     const KeyInfo& info = keyInfo(key);
-    const QString name = QLatin1String(kGroup) + QLatin1String(info.name);
+    const QString name = groupKey(info.name);
     const QVariant raw = withStore(handle(info.store),
                                    [&](QSettings& s) { return s.value(name, defaultValue); });
     return convertTo(raw, info.type);
@@ -235,7 +246,7 @@ void SettingConfig::setValue(Key key, const QVariant& value)
     StoreHandle& h = handle(info.store);
     // Stored in the key's own type: floats as a float variant, not a double.
     const QVariant typed = convertTo(value, info.type);
-    const QString name = QLatin1String(kGroup) + QLatin1String(info.name);
+    const QString name = groupKey(info.name);
     withStore(h, [&](QSettings& s) { s.setValue(name, typed); });
 }
 
@@ -371,7 +382,7 @@ int SettingConfig::getVideoContainerFlag() const { return 0; }
 // Read at every call like every other setting; the values are never logged.
 QString SettingConfig::readToolText(const char* name, const QString& defaultValue) const
 {
-    const QString key = QLatin1String(kGroup) + QLatin1String(name);
+    const QString key = groupKey(name);
     return withStore(m_tool, [&](QSettings& s) { return s.value(key, defaultValue); }).toString();
 }
 

@@ -241,6 +241,7 @@ private:
     template <typename Use>
     static auto withStore(StoreHandle& h, Use use, bool checkFile = false) -> decltype(use(*h.settings));
     static void openStore(StoreHandle& h, const QString& path);
+    static void openSettings(StoreHandle& h);
     static bool fileIsSafe(StoreHandle& h);
     static void setAside(StoreHandle& h);
     void setValue(Key key, const QVariant& value);
